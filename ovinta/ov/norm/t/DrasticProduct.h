@@ -1,0 +1,23 @@
+// The drastic product T-norm: the smaller degree when the other one is 1, else 0.
+#pragma once
+
+#include <string>
+
+#include "ov/Complexity.h"
+#include "ov/norm/TNorm.h"
+#include "ov/ov.h"
+
+namespace ov {
+
+class DrasticProduct final : public TNorm {
+public:
+    std::string className() const override;
+    Complexity complexity() const override;
+    scalar compute(scalar a, scalar b) const override;
+    DrasticProduct* clone() const override;
+
+    // A new default DrasticProduct, owned by the caller; the factory registers it.
+    static TNorm* constructor();
+};
+
+}  // namespace ov

@@ -1,0 +1,63 @@
+// The "if" part of a rule: an expression tree of propositions joined by "and" and "or".
+#pragma once
+
+#include "ov/Complexity.h"
+#include "ov/ov.h"
+
+#include <memory>
+#include <string>
+
+namespace ov {
+
+class Engine;
+class Expression;
+class TNorm;
+class SNorm;
+
+class Antecedent {
+public:
+    Antecedent();
+    virtual ~Antecedent();
+    Antecedent(const Antecedent&) = delete;
+    Antecedent& operator=(const Antecedent&) = delete;
+
+    virtual void setText(const std::string& text);
+    virtual std::string getText() const;
+
+    // The root of the tree, owned by the antecedent; null while not loaded.
+    virtual Expression* getExpression() const;
+    // Takes ownership of the new root and deletes the previous tree (unless it is the same object).
+    virtual void setExpression(Expression* expression);
+
+    virtual bool isLoaded() const;
+    // Deletes the tree; the text stays.
+    virtual void unload();
+    // Parses the text against the engine (not null). On failure the antecedent is unloaded, keeps the
+    // new text, and the exception passes on.
+    virtual void load(const std::string& text, const Engine* engine);
+    virtual void load(const Engine* engine);
+
+    // The cost of evaluating the node (the root when it is null).
+    virtual Complexity complexity(const TNorm* conjunction, const SNorm* disjunction,
+                                  const Expression* node) const;
+    virtual Complexity complexity(const TNorm* conjunction, const SNorm* disjunction) const;
+
+    // The degree of the root; throws when not loaded or when an operator needs a norm that is null.
+    virtual scalar activationDegree(const TNorm* conjunction, const SNorm* disjunction) const;
+    // The degree of the node (the root when it is null).
+    virtual scalar activationDegree(const TNorm* conjunction, const SNorm* disjunction,
+                                    const Expression* node) const;
+
+    // The infix text of the root.
+    virtual std::string toString() const;
+    // Text forms of the node (the root when it is null); throw when not loaded.
+    virtual std::string toPrefix(const Expression* node = nullptr) const;
+    virtual std::string toInfix(const Expression* node = nullptr) const;
+    virtual std::string toPostfix(const Expression* node = nullptr) const;
+
+private:
+    std::string _text;
+    std::unique_ptr<Expression> _expression;
+};
+
+} // namespace ov

@@ -1,0 +1,53 @@
+// The "then" part of a rule: conclusions on output variables, joined by "and".
+#pragma once
+
+#include "ov/Complexity.h"
+#include "ov/ov.h"
+
+#include <string>
+#include <vector>
+
+namespace ov {
+
+class Engine;
+class Proposition;
+class TNorm;
+
+class Consequent {
+public:
+    Consequent();
+    virtual ~Consequent();
+    Consequent(const Consequent&) = delete;
+    Consequent& operator=(const Consequent&) = delete;
+
+    virtual void setText(const std::string& text);
+    virtual std::string getText() const;
+
+    virtual Complexity complexity(const TNorm* implication) const;
+
+    // The conclusions, owned by the consequent, in written order.
+    virtual const std::vector<Proposition*>& conclusions() const;
+    virtual std::vector<Proposition*>& conclusions();
+
+    // At least one conclusion.
+    virtual bool isLoaded() const;
+    // Deletes the conclusions; the text stays.
+    virtual void unload();
+    // Parses the text against the engine (not null). On failure the consequent is unloaded, keeps the
+    // new text, and the exception passes on.
+    virtual void load(const std::string& text, const Engine* engine);
+    virtual void load(const Engine* engine);
+
+    // Adds one activated term per conclusion (hedged degree, implication) to its output variable's fuzzy
+    // output; conclusions on disabled variables add nothing. Throws when not loaded.
+    virtual void modify(scalar activationDegree, const TNorm* implication);
+
+    // The conclusions joined by " and ".
+    virtual std::string toString() const;
+
+private:
+    std::string _text;
+    std::vector<Proposition*> _conclusions;
+};
+
+} // namespace ov

@@ -1,0 +1,45 @@
+// A statement "variable is [hedges] term" of an antecedent or a consequent.
+#pragma once
+
+#include "ov/rule/Expression.h"
+
+#include <string>
+#include <vector>
+
+namespace ov {
+
+class Variable;
+class Hedge;
+class Term;
+
+class Proposition final : public Expression {
+public:
+    Proposition();
+    // Deletes the hedges; the variable and the term are borrowed.
+    ~Proposition() override;
+    Proposition(const Proposition&) = delete;
+    Proposition& operator=(const Proposition&) = delete;
+
+    Type type() const override;
+    // "variable is hedge ... term", "? is term" without a variable, "variable is any " for a last hedge any.
+    std::string toString() const override;
+
+    // Borrowed from the engine.
+    void setVariable(Variable* variable);
+    Variable* getVariable() const;
+
+    // Owned, in written order (the hedge next to the term last).
+    std::vector<Hedge*>& hedges();
+    const std::vector<Hedge*>& hedges() const;
+
+    // Borrowed from the variable; null after the hedge "any".
+    void setTerm(Term* term);
+    Term* getTerm() const;
+
+private:
+    Variable* _variable;
+    std::vector<Hedge*> _hedges;
+    Term* _term;
+};
+
+} // namespace ov

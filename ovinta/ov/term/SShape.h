@@ -1,0 +1,36 @@
+// A quadratic S curve, empty up to start and full from end.
+#pragma once
+
+#include "ov/term/Term.h"
+
+namespace ov {
+
+class SShape final : public Term {
+public:
+    explicit SShape(const std::string& name = "", scalar start = nan, scalar end = nan, scalar height = 1.0);
+    ~SShape() override;
+
+    std::string className() const override;
+    std::string parameters() const override;
+    void configure(const std::string& parameters) override;
+    Complexity complexity() const override;
+    scalar membership(scalar x) const override;
+    SShape* clone() const override;
+    // The x at which the shape of height 1 reaches the activation degree.
+    scalar tsukamoto(scalar activationDegree, scalar minimum, scalar maximum) const override;
+    bool isMonotonic() const override;
+
+    virtual void setStart(scalar start);
+    virtual scalar getStart() const;
+    virtual void setEnd(scalar end);
+    virtual scalar getEnd() const;
+
+    // A new default term (empty name, NaN parameters, height 1), owned by the caller.
+    static Term* constructor();
+
+private:
+    scalar _start;
+    scalar _end;
+};
+
+}  // namespace ov

@@ -1,0 +1,64 @@
+// Base of every linguistic term: a named fuzzy set whose membership is scaled by a height.
+#pragma once
+
+#include "ov/Complexity.h"
+#include "ov/ov.h"
+
+#include <memory>
+#include <string>
+
+namespace ov {
+
+class Engine;
+
+class Term {
+public:
+    explicit Term(const std::string& name = "", scalar height = 1.0);
+    Term(const Term& other) = default;
+    Term& operator=(const Term& other) = default;
+    Term(Term&& other) = default;
+    Term& operator=(Term&& other) = default;
+    virtual ~Term();
+
+    virtual void setName(const std::string& name);
+    // A copy of the name.
+    virtual std::string getName() const;
+    virtual void setHeight(scalar height);
+    virtual scalar getHeight() const;
+
+    // The term's OVL line: "term: " name class parameters.
+    virtual std::string toString() const;
+
+    // The class name, which is also the factory key and the word in OVL.
+    virtual std::string className() const = 0;
+    // The parameter values (and the height when it is not 1) joined by blanks.
+    virtual std::string parameters() const = 0;
+    // Sets the parameters from a parameter text; an empty text changes nothing.
+    // Throws ov::Exception for too few values or a value that is not a number.
+    virtual void configure(const std::string& parameters) = 0;
+    // The cost of one membership call.
+    virtual Complexity complexity() const = 0;
+    virtual scalar membership(scalar x) const = 0;
+    // A new deep copy, owned by the caller.
+    virtual Term* clone() const = 0;
+
+    // Hands the term the engine that holds it; only terms that read the engine care.
+    virtual void updateReference(const Engine* engine);
+    // The value Tsukamoto defuzzification uses for this term activated to the given degree;
+    // here the membership of the degree, the monotonic kinds invert their shape.
+    virtual scalar tsukamoto(scalar activationDegree, scalar minimum, scalar maximum) const;
+    virtual bool isMonotonic() const;
+
+protected:
+    // Makes this term's name the other's current name without copying the text,
+    // so that activating a term on the evaluation path allocates nothing.
+    void shareNameOf(const Term& other);
+
+private:
+    // Immutable and shared: copies and activated terms point to the same text, and a
+    // rename replaces the pointer, so earlier copies keep the name they were given.
+    std::shared_ptr<const std::string> _name;
+    scalar _height;
+};
+
+}  // namespace ov

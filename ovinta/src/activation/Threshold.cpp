@@ -1,0 +1,126 @@
+#include "ov/activation/Threshold.h"
+
+#include "ov/Exception.h"
+#include "ov/Operation.h"
+#include "ov/norm/SNorm.h"
+#include "ov/norm/TNorm.h"
+#include "ov/rule/Rule.h"
+#include "ov/rule/RuleBlock.h"
+
+namespace ov {
+
+Threshold::Threshold(Comparison comparison, scalar threshold) : _comparison(comparison), _threshold(threshold) {}
+
+Threshold::Threshold(const std::string& comparison, scalar threshold)
+    : _comparison(GreaterThanOrEqualTo), _threshold(threshold) {
+    setComparison(parseComparison(comparison));
+}
+
+std::string Threshold::className() const { return "Threshold"; }
+
+std::string Threshold::parameters() const { return comparisonOperator() + " " + Operation::str(_threshold); }
+
+void Threshold::configure(const std::string& parameters) {
+    if (parameters.empty()) return;
+    const std::vector<std::string> values = Operation::split(parameters, " ", true);
+    const std::size_t required = 2;
+    if (values.size() < required) {
+        throw Exception("[configuration error] activation <" + className() + ">" + " requires <" +
+                            Operation::str(required) + "> parameters",
+                        OV_AT("src/activation/Threshold", "ov::Threshold::configure"));
+    }
+    setComparison(parseComparison(values.at(0)));
+    setThreshold(Operation::toScalar(values.at(1)));
+}
+
+Complexity Threshold::complexity(const RuleBlock* ruleBlock) const {
+    const TNorm* conjunction = ruleBlock->getConjunction();
+    const SNorm* disjunction = ruleBlock->getDisjunction();
+    const TNorm* implication = ruleBlock->getImplication();
+    Complexity result;
+    for (const Rule* rule : ruleBlock->rules()) {
+        result.comparison(2.0);
+        result.plus(rule->complexity(conjunction, disjunction, implication));
+    }
+    return result;
+}
+
+void Threshold::activate(RuleBlock* ruleBlock) {
+    OV_DEBUG("src/activation/Threshold", "ov::Threshold::activate",
+             "Activation: " + className() + " " + parameters());
+    const TNorm* conjunction = ruleBlock->getConjunction();
+    const SNorm* disjunction = ruleBlock->getDisjunction();
+    const TNorm* implication = ruleBlock->getImplication();
+    for (Rule* rule : ruleBlock->rules()) {
+        rule->deactivate();
+        if (rule->isLoaded()) {
+            const scalar degree = rule->activateWith(conjunction, disjunction);
+            if (activatesWith(degree)) rule->trigger(implication);
+        }
+    }
+}
+
+Threshold* Threshold::clone() const { return new Threshold(*this); }
+
+void Threshold::setComparison(Comparison comparison) { _comparison = comparison; }
+
+Threshold::Comparison Threshold::getComparison() const { return _comparison; }
+
+std::string Threshold::comparisonOperator(Comparison comparison) const {
+    switch (comparison) {
+    case LessThan: return "<";
+    case LessThanOrEqualTo: return "<=";
+    case EqualTo: return "==";
+    case NotEqualTo: return "!=";
+    case GreaterThanOrEqualTo: return ">=";
+    case GreaterThan: return ">";
+    }
+    return "?";
+}
+
+std::string Threshold::comparisonOperator() const { return comparisonOperator(_comparison); }
+
+std::vector<std::string> Threshold::availableComparisonOperators() const {
+    return {"<", "<=", "==", "!=", ">=", ">"};
+}
+
+Threshold::Comparison Threshold::parseComparison(const std::string& name) const {
+    if (name == "<") return LessThan;
+    if (name == "<=") return LessThanOrEqualTo;
+    if (name == "==") return EqualTo;
+    if (name == "!=") return NotEqualTo;
+    if (name == ">=") return GreaterThanOrEqualTo;
+    if (name == ">") return GreaterThan;
+    throw Exception("[syntax error] invalid threshold type by name <" + name + ">",
+                    OV_AT("src/activation/Threshold", "ov::Threshold::parseComparison"));
+}
+
+void Threshold::setThreshold(scalar threshold) { _threshold = threshold; }
+
+scalar Threshold::getThreshold() const { return _threshold; }
+
+void Threshold::setThreshold(const std::string& comparison, scalar threshold) {
+    setComparison(parseComparison(comparison));
+    setThreshold(threshold);
+}
+
+void Threshold::setThreshold(Comparison comparison, scalar threshold) {
+    setComparison(comparison);
+    setThreshold(threshold);
+}
+
+bool Threshold::activatesWith(scalar activationDegree) const {
+    switch (_comparison) {
+    case LessThan: return Operation::isLt(activationDegree, _threshold);
+    case LessThanOrEqualTo: return Operation::isLE(activationDegree, _threshold);
+    case EqualTo: return Operation::isEq(activationDegree, _threshold);
+    case NotEqualTo: return !Operation::isEq(activationDegree, _threshold);
+    case GreaterThanOrEqualTo: return Operation::isGE(activationDegree, _threshold);
+    case GreaterThan: return Operation::isGt(activationDegree, _threshold);
+    }
+    return false;
+}
+
+Activation* Threshold::constructor() { return new Threshold; }
+
+}  // namespace ov

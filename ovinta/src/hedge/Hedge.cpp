@@ -1,0 +1,7 @@
+#include "ov/hedge/Hedge.h"
+
+namespace ov {
+
+Hedge::~Hedge() = default;
+
+}  // namespace ov

@@ -1,0 +1,17 @@
+#include "ov/hedge/Somewhat.h"
+
+#include <cmath>
+
+namespace ov {
+
+std::string Somewhat::name() const { return "somewhat"; }
+
+Complexity Somewhat::complexity() const { return Complexity().function(1); }
+
+scalar Somewhat::hedge(scalar x) const { return std::sqrt(x); }
+
+Somewhat* Somewhat::clone() const { return new Somewhat(*this); }
+
+Hedge* Somewhat::constructor() { return new Somewhat; }
+
+}  // namespace ov

@@ -1,0 +1,15 @@
+#include "ov/hedge/Very.h"
+
+namespace ov {
+
+std::string Very::name() const { return "very"; }
+
+Complexity Very::complexity() const { return Complexity().arithmetic(1); }
+
+scalar Very::hedge(scalar x) const { return x * x; }
+
+Very* Very::clone() const { return new Very(*this); }
+
+Hedge* Very::constructor() { return new Very; }
+
+}  // namespace ov

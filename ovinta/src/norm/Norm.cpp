@@ -1,0 +1,7 @@
+#include "ov/norm/Norm.h"
+
+namespace ov {
+
+Norm::~Norm() = default;
+
+}  // namespace ov

@@ -1,0 +1,7 @@
+#include "ov/norm/SNorm.h"
+
+namespace ov {
+
+SNorm::~SNorm() = default;
+
+}  // namespace ov

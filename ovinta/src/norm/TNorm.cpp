@@ -1,0 +1,7 @@
+#include "ov/norm/TNorm.h"
+
+namespace ov {
+
+TNorm::~TNorm() = default;
+
+}  // namespace ov

@@ -1,0 +1,17 @@
+#include "ov/norm/s/Maximum.h"
+
+#include "src/norm/NanAware.h"
+
+namespace ov {
+
+std::string Maximum::className() const { return "Maximum"; }
+
+Complexity Maximum::complexity() const { return Complexity().function(1); }
+
+scalar Maximum::compute(scalar a, scalar b) const { return detail::nanAwareMax(a, b); }
+
+Maximum* Maximum::clone() const { return new Maximum(*this); }
+
+SNorm* Maximum::constructor() { return new Maximum; }
+
+}  // namespace ov

@@ -1,0 +1,20 @@
+#include "ov/norm/s/NormalizedSum.h"
+
+#include "src/norm/NanAware.h"
+
+namespace ov {
+
+std::string NormalizedSum::className() const { return "NormalizedSum"; }
+
+Complexity NormalizedSum::complexity() const { return Complexity().arithmetic(3).function(1); }
+
+scalar NormalizedSum::compute(scalar a, scalar b) const {
+    const scalar s = a + b;
+    return s / detail::nanAwareMax(1.0, s);
+}
+
+NormalizedSum* NormalizedSum::clone() const { return new NormalizedSum(*this); }
+
+SNorm* NormalizedSum::constructor() { return new NormalizedSum; }
+
+}  // namespace ov

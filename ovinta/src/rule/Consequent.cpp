@@ -1,0 +1,179 @@
+#include "ov/rule/Consequent.h"
+
+#include "ov/Engine.h"
+#include "ov/Exception.h"
+#include "ov/Operation.h"
+#include "ov/factory/FactoryManager.h"
+#include "ov/factory/HedgeFactory.h"
+#include "ov/hedge/Hedge.h"
+#include "ov/rule/Proposition.h"
+#include "ov/rule/Rule.h"
+#include "ov/term/Activated.h"
+#include "ov/term/Aggregated.h"
+#include "ov/variable/OutputVariable.h"
+
+#include <locale>
+#include <memory>
+#include <sstream>
+
+namespace ov {
+
+namespace {
+
+enum ParserState : unsigned {
+    ExpectVariable = 1,
+    ExpectIs = 2,
+    ExpectHedge = 4,
+    ExpectTerm = 8,
+    ExpectAnd = 16,
+    ExpectWith = 32,
+};
+
+}  // namespace
+
+Consequent::Consequent() = default;
+
+Consequent::~Consequent() { unload(); }
+
+void Consequent::setText(const std::string& text) { _text = text; }
+
+std::string Consequent::getText() const { return _text; }
+
+Complexity Consequent::complexity(const TNorm* implication) const {
+    Complexity result;
+    result.comparison(1.0);
+    for (const Proposition* conclusion : _conclusions) {
+        result.comparison(2.0);
+        for (const Hedge* hedge : conclusion->hedges()) result.plus(hedge->complexity());
+        const OutputVariable* variable = static_cast<const OutputVariable*>(conclusion->getVariable());
+        result.plus(variable->complexityOfDefuzzification(Activated(conclusion->getTerm(), nan, implication)));
+    }
+    return result;
+}
+
+const std::vector<Proposition*>& Consequent::conclusions() const { return _conclusions; }
+
+std::vector<Proposition*>& Consequent::conclusions() { return _conclusions; }
+
+bool Consequent::isLoaded() const { return !_conclusions.empty(); }
+
+void Consequent::unload() {
+    for (Proposition* conclusion : _conclusions) delete conclusion;
+    _conclusions.clear();
+}
+
+void Consequent::load(const Engine* engine) { load(_text, engine); }
+
+void Consequent::load(const std::string& text, const Engine* engine) {
+    unload();
+    setText(text);
+    try {
+        if (Operation::trim(text).empty()) {
+            throw Exception("[syntax error] consequent is empty",
+                            OV_AT("src/rule/Consequent", "ov::Consequent::load"));
+        }
+        const HedgeFactory* hedgeFactory = FactoryManager::instance()->hedge();
+        Proposition* conclusion = nullptr;
+        unsigned state = ExpectVariable;
+
+        std::istringstream words(text);
+        words.imbue(std::locale::classic());
+        std::string word;
+        std::string lastWord;
+        while (words >> word) {
+            lastWord = word;
+            if ((state & ExpectVariable) && engine->hasOutputVariable(word)) {
+                std::unique_ptr<Proposition> created(new Proposition);
+                created->setVariable(engine->getOutputVariable(word));
+                conclusion = created.get();
+                _conclusions.push_back(created.get());
+                created.release();
+                state = ExpectIs;
+                continue;
+            }
+            if ((state & ExpectIs) && word == Rule::isKeyword()) {
+                state = ExpectHedge | ExpectTerm;
+                continue;
+            }
+            if ((state & ExpectHedge) && hedgeFactory->hasConstructor(word)) {
+                std::unique_ptr<Hedge> hedge(hedgeFactory->constructObject(word));
+                // A name registered without a constructor makes no hedge; the word is then tried as a term.
+                if (hedge) {
+                    conclusion->hedges().push_back(hedge.get());
+                    hedge.release();
+                    state = ExpectHedge | ExpectTerm;
+                    continue;
+                }
+            }
+            if ((state & ExpectTerm) && conclusion->getVariable()->hasTerm(word)) {
+                conclusion->setTerm(conclusion->getVariable()->getTerm(word));
+                state = ExpectAnd | ExpectWith;
+                continue;
+            }
+            if ((state & ExpectAnd) && word == Rule::andKeyword()) {
+                state = ExpectVariable;
+                continue;
+            }
+
+            if (state & ExpectVariable) {
+                throw Exception("[syntax error] consequent expected output variable, but found <" + word + ">",
+                                OV_AT("src/rule/Consequent", "ov::Consequent::load"));
+            }
+            if (state & ExpectIs) {
+                throw Exception("[syntax error] consequent expected keyword <" + Rule::isKeyword() +
+                                    ">, but found <" + word + ">",
+                                OV_AT("src/rule/Consequent", "ov::Consequent::load"));
+            }
+            if (state & (ExpectHedge | ExpectTerm)) {
+                throw Exception("[syntax error] consequent expected hedge or term, but found <" + word + ">",
+                                OV_AT("src/rule/Consequent", "ov::Consequent::load"));
+            }
+            throw Exception("[syntax error] consequent expected operator <" + Rule::andKeyword() + "> " +
+                                "or keyword <" + Rule::withKeyword() + ">, " + "but found <" + word + ">",
+                            OV_AT("src/rule/Consequent", "ov::Consequent::load"));
+        }
+
+        if (!(state & (ExpectAnd | ExpectWith))) {
+            if (state & ExpectVariable) {
+                throw Exception("[syntax error] consequent expected output variable after <" + lastWord + ">",
+                                OV_AT("src/rule/Consequent", "ov::Consequent::load"));
+            }
+            if (state & ExpectIs) {
+                throw Exception("[syntax error] consequent expected keyword <" + Rule::isKeyword() + "> after <" +
+                                    lastWord + ">",
+                                OV_AT("src/rule/Consequent", "ov::Consequent::load"));
+            }
+            throw Exception("[syntax error] consequent expected hedge or term after <" + lastWord + ">",
+                            OV_AT("src/rule/Consequent", "ov::Consequent::load"));
+        }
+    } catch (...) {
+        unload();
+        throw;
+    }
+}
+
+void Consequent::modify(scalar activationDegree, const TNorm* implication) {
+    if (!isLoaded()) {
+        throw Exception("[consequent error] consequent <" + _text + "> is not loaded",
+                        OV_AT("src/rule/Consequent", "ov::Consequent::modify"));
+    }
+    for (const Proposition* conclusion : _conclusions) {
+        OutputVariable* variable = static_cast<OutputVariable*>(conclusion->getVariable());
+        if (!variable->isEnabled()) continue;
+        scalar degree = activationDegree;
+        const std::vector<Hedge*>& hedges = conclusion->hedges();
+        for (auto hedge = hedges.rbegin(); hedge != hedges.rend(); ++hedge) degree = (*hedge)->hedge(degree);
+        variable->fuzzyOutput()->addTerm(conclusion->getTerm(), degree, implication);
+    }
+}
+
+std::string Consequent::toString() const {
+    std::string result;
+    for (std::size_t i = 0; i < _conclusions.size(); ++i) {
+        if (i > 0) result += " " + Rule::andKeyword() + " ";
+        result += _conclusions[i]->toString();
+    }
+    return result;
+}
+
+}  // namespace ov

@@ -1,0 +1,43 @@
+#include "ov/rule/Proposition.h"
+
+#include "ov/hedge/Hedge.h"
+#include "ov/rule/Rule.h"
+#include "ov/term/Term.h"
+#include "ov/variable/Variable.h"
+
+namespace ov {
+
+Proposition::Proposition() : _variable(nullptr), _term(nullptr) {}
+
+Proposition::~Proposition() {
+    for (Hedge* hedge : _hedges) delete hedge;
+}
+
+Expression::Type Proposition::type() const { return Expression::Proposition; }
+
+std::string Proposition::toString() const {
+    std::string result = _variable ? _variable->getName() : "?";
+    if (!_hedges.empty()) {
+        result += " " + Rule::isKeyword() + " ";
+        for (const Hedge* hedge : _hedges) result += hedge->name() + " ";
+    }
+    if (_term) {
+        if (_hedges.empty()) result += " " + Rule::isKeyword() + " ";
+        result += _term->getName();
+    }
+    return result;
+}
+
+void Proposition::setVariable(Variable* variable) { _variable = variable; }
+
+Variable* Proposition::getVariable() const { return _variable; }
+
+std::vector<Hedge*>& Proposition::hedges() { return _hedges; }
+
+const std::vector<Hedge*>& Proposition::hedges() const { return _hedges; }
+
+void Proposition::setTerm(Term* term) { _term = term; }
+
+Term* Proposition::getTerm() const { return _term; }
+
+}  // namespace ov

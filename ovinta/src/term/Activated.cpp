@@ -1,0 +1,72 @@
+#include "ov/term/Activated.h"
+
+#include "ov/Exception.h"
+#include "ov/Operation.h"
+#include "ov/imex/OvlExporter.h"
+#include "ov/norm/TNorm.h"
+
+#include <cmath>
+
+namespace ov {
+
+Activated::Activated(const Term* term, scalar degree, const TNorm* implication)
+    : Term("", 1.0), _term(term), _degree(degree), _implication(implication) {
+    if (term != nullptr) shareNameOf(*term);
+}
+
+Activated::~Activated() = default;
+
+std::string Activated::toString() const {
+    const std::string name = _term != nullptr ? _term->getName() : std::string();
+    if (_implication != nullptr) {
+        return _implication->className() + "(" + Operation::str(_degree) + "," + name + ")";
+    }
+    return "(" + Operation::str(_degree) + "*" + name + ")";
+}
+
+std::string Activated::className() const { return "Activated"; }
+
+std::string Activated::parameters() const {
+    const OvlExporter exporter("  ", "\n");
+    return Operation::str(_degree) + " " + exporter.toString(_implication) + " " +
+           (_term != nullptr ? exporter.toString(_term) : std::string("none"));
+}
+
+void Activated::configure(const std::string& parameters) { (void)parameters; }
+
+Complexity Activated::complexity() const {
+    Complexity result;
+    result.comparison(3);
+    if (_implication != nullptr) result.plus(_implication->complexity());
+    if (_term != nullptr) result.plus(_term->complexity());
+    return result;
+}
+
+scalar Activated::membership(scalar x) const {
+    if (std::isnan(x)) return nan;
+    if (_term == nullptr) {
+        throw Exception("[activation error] no term available to activate",
+                        OV_AT("src/term/Activated", "ov::Activated::membership"));
+    }
+    if (_implication == nullptr) {
+        throw Exception("[implication error] implication operator needed to activate " + _term->toString(),
+                        OV_AT("src/term/Activated", "ov::Activated::membership"));
+    }
+    return _implication->compute(_term->membership(x), _degree);
+}
+
+Activated* Activated::clone() const { return new Activated(*this); }
+
+void Activated::setTerm(const Term* term) { _term = term; }
+
+const Term* Activated::getTerm() const { return _term; }
+
+void Activated::setDegree(scalar degree) { _degree = degree; }
+
+scalar Activated::getDegree() const { return _degree; }
+
+void Activated::setImplication(const TNorm* implication) { _implication = implication; }
+
+const TNorm* Activated::getImplication() const { return _implication; }
+
+}  // namespace ov

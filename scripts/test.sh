@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test, then builds the library tests again with AddressSanitizer and
+# UndefinedBehaviorSanitizer and runs them. On a fresh Debian 12 machine it first installs what is missing
+# (as root), or names the missing packages and stops (otherwise).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+packages=(cmake g++ make libgtest-dev libbenchmark-dev pkg-config)
+
+missing=()
+for package in "${packages[@]}"; do
+    if [[ "$(dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null || true)" != "installed" ]]; then
+        missing+=("$package")
+    fi
+done
+
+if ((${#missing[@]} > 0)); then
+    if [[ "$(id -u)" -eq 0 ]]; then
+        echo "Installing missing packages: ${missing[*]}"
+        export DEBIAN_FRONTEND=noninteractive
+        apt-get update
+        apt-get install -y --no-install-recommends "${missing[@]}"
+    else
+        echo "Missing Debian packages: ${missing[*]}" >&2
+        echo "Install them as root with: apt-get install ${missing[*]}" >&2
+        exit 1
+    fi
+fi
+
+jobs="$(nproc)"
+
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DOV_WERROR=ON
+cmake --build build --parallel "$jobs"
+ctest --test-dir build --output-on-failure --parallel "$jobs"
+
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOV_WERROR=ON -DOV_SANITIZE=ON -DOV_BENCH=OFF
+cmake --build build-asan --parallel "$jobs" --target ovinta_tests
+UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}" \
+    ctest --test-dir build-asan --output-on-failure --parallel "$jobs" --label-regex ovinta --no-tests=error

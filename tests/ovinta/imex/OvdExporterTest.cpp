@@ -1,0 +1,367 @@
+#include "TestSupport.h"
+
+#include "ov/Engine.h"
+#include "ov/Operation.h"
+#include "ov/imex/OvdExporter.h"
+#include "ov/imex/OvlImporter.h"
+#include "ov/variable/InputVariable.h"
+#include "ov/variable/OutputVariable.h"
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <limits>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace ov {
+namespace test {
+namespace {
+
+// Inputs a (0..1) and b (0..10); the output is a + b whenever the engine is evaluated.
+const char* const kSumEngine =
+    "Engine: sum\n"
+    "InputVariable: a\n  range: 0 1\n  term: low Ramp 1 0\n  term: high Ramp 0 1\n"
+    "InputVariable: b\n  range: 0 10\n  lock-range: true\n"
+    "OutputVariable: out\n  range: 0 20\n  defuzzifier: WeightedAverage\n  term: sum Linear 1 1 0\n"
+    "RuleBlock:\n  disjunction: Maximum\n  rule: if a is low or a is high then out is sum\n";
+
+std::unique_ptr<Engine> engineOf(const std::string& text) {
+    return std::unique_ptr<Engine>(OvlImporter("\n").fromString(text));
+}
+
+// Three inputs without rules: the output stays without value.
+std::unique_ptr<Engine> threeInputs() {
+    return engineOf(
+        "InputVariable: a\n  range: 0 1\nInputVariable: b\n  range: 0 1\nInputVariable: c\n  range: 0 1\n"
+        "OutputVariable: out\n  range: 0 1\n");
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream reader(text);
+    std::string line;
+    while (std::getline(reader, line)) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream file(path.c_str(), std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+std::string temporaryPath(const std::string& name) { return ::testing::TempDir() + "ovd_" + name; }
+
+TEST(OvdExporterTest, DefaultGridOf1024ValuesOverTwoInputs) {
+    std::unique_ptr<Engine> engine = engineOf(kSumEngine);
+    const OvdExporter exporter(" ");
+    const std::string text = exporter.toString(engine.get());
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ('\n', text.back());
+    const std::vector<std::string> lines = linesOf(text);
+    ASSERT_EQ(1u + 1024u, lines.size());
+    EXPECT_EQ("a b out", lines.at(0));
+    EXPECT_EQ("0.000 0.000 0.000", lines.at(1));
+    // 32 values per input; the last input turns fastest.
+    EXPECT_EQ("0.000 0.323 0.323", lines.at(2));
+    EXPECT_EQ("0.000 10.000 10.000", lines.at(32));
+    EXPECT_EQ("0.032 0.000 0.032", lines.at(33));
+    EXPECT_EQ("1.000 10.000 11.000", lines.at(1024));
+    // The engine is left at the last row.
+    EXPECT_EQ(11.0, engine->getOutputVariable(0)->getValue());
+}
+
+struct GridCase {
+    int values;
+    OvdExporter::ScopeOfValues scope;
+    std::size_t rows;
+};
+
+TEST(OvdExporterTest, RowCountsOfTheGrid) {
+    const GridCase cases[] = {
+        // 1000^(1/3) is 9.999999999999998 in double precision.
+        {1000, OvdExporter::AllVariables, 729},
+        {1024, OvdExporter::AllVariables, 1000},
+        {8, OvdExporter::AllVariables, 8},
+        {3, OvdExporter::EachVariable, 27},
+        {1, OvdExporter::AllVariables, 1},
+        {0, OvdExporter::AllVariables, 1},
+        {-5, OvdExporter::AllVariables, 1},
+        {1, OvdExporter::EachVariable, 1},
+        {0, OvdExporter::EachVariable, 1},
+        {std::numeric_limits<int>::min(), OvdExporter::EachVariable, 1},
+        {std::numeric_limits<int>::min(), OvdExporter::AllVariables, 1},
+    };
+    for (const GridCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.values) + (c.scope == OvdExporter::AllVariables ? " all" : " each"));
+        std::unique_ptr<Engine> engine = threeInputs();
+        OvdExporter exporter(" ");
+        exporter.setExportHeader(false);
+        const std::vector<std::string> lines = linesOf(exporter.toString(engine.get(), c.values, c.scope));
+        ASSERT_EQ(c.rows, lines.size());
+        // A grid of one row puts every active variable at its minimum.
+        EXPECT_EQ("0.000 0.000 0.000 nan", lines.front());
+        EXPECT_EQ(c.rows == 1 ? "0.000 0.000 0.000 nan" : "1.000 1.000 1.000 nan", lines.back());
+    }
+}
+
+TEST(OvdExporterTest, EachVariableSpacesValuesEvenly) {
+    std::unique_ptr<Engine> engine = engineOf(kSumEngine);
+    OvdExporter exporter("\t");
+    exporter.setExportHeader(false);
+    exporter.setExportOutputValues(false);
+    std::ostringstream writer;
+    exporter.write(engine.get(), writer, 5, OvdExporter::EachVariable);
+    const std::vector<std::string> lines = linesOf(writer.str());
+    ASSERT_EQ(25u, lines.size());
+    const char* const firstColumn[] = {"0.000", "0.250", "0.500", "0.750", "1.000"};
+    const char* const secondColumn[] = {"0.000", "2.500", "5.000", "7.500", "10.000"};
+    for (std::size_t i = 0; i < 5; ++i) {
+        for (std::size_t j = 0; j < 5; ++j) {
+            EXPECT_EQ(std::string(firstColumn[i]) + "\t" + secondColumn[j], lines.at(5 * i + j));
+        }
+    }
+}
+
+TEST(OvdExporterTest, InactiveInputKeepsItsValue) {
+    std::unique_ptr<Engine> engine = engineOf(kSumEngine);
+    engine->getInputVariable(1)->setValue(7.0);
+    const OvdExporter exporter(" ");
+    const std::vector<InputVariable*> active = {engine->getInputVariable(0), nullptr};
+    // The root is still taken over both inputs: 32 rows, not 1024.
+    const std::vector<std::string> lines =
+        linesOf(exporter.toString(engine.get(), 1024, OvdExporter::AllVariables, active));
+    ASSERT_EQ(1u + 32u, lines.size());
+    EXPECT_EQ("0.000 7.000 7.000", lines.at(1));
+    EXPECT_EQ("1.000 7.000 8.000", lines.at(32));
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        EXPECT_NE(std::string::npos, lines.at(i).find(" 7.000 ")) << lines.at(i);
+    }
+}
+
+TEST(OvdExporterTest, ActiveListOfTheWrongLengthFailsAfterTheHeader) {
+    std::unique_ptr<Engine> engine = engineOf(kSumEngine);
+    const OvdExporter exporter(" ");
+    std::ostringstream writer;
+    const std::vector<InputVariable*> tooShort = {engine->getInputVariable(0)};
+    expectOvErrorAt([&] { exporter.write(engine.get(), writer, 16, OvdExporter::AllVariables, tooShort); },
+                    "[exporter error] number of active variables <1> must match the number of input variables "
+                    "in the engine <2>",
+                    "src/imex/OvdExporter::ov::OvdExporter::write");
+    EXPECT_EQ("a b out\n", writer.str());
+    std::ostringstream row;
+    expectOvError(
+        [&] {
+            exporter.write(engine.get(), row, {0.5, 5.0}, tooShort);
+        },
+        "[exporter error] number of active variables <1> must match the number of input variables "
+        "in the engine <2>");
+    EXPECT_EQ("", row.str());
+}
+
+TEST(OvdExporterTest, EngineWithoutInputsGivesOneEmptyRowWithoutEvaluation) {
+    // Any number of values, with either scope: the power over no inputs is infinite or zero.
+    const int counts[] = {0, 1, 1024, std::numeric_limits<int>::max(), -7};
+    for (int values : counts) {
+        for (OvdExporter::ScopeOfValues scope : {OvdExporter::AllVariables, OvdExporter::EachVariable}) {
+            SCOPED_TRACE(values);
+            std::unique_ptr<Engine> engine = engineOf("OutputVariable: out\n  range: 0 1\n");
+            engine->getOutputVariable(0)->setValue(5.0);
+            const OvdExporter exporter(" ");
+            EXPECT_EQ("out\n\n", exporter.toString(engine.get(), values, scope));
+            EXPECT_EQ(5.0, engine->getOutputVariable(0)->getValue());
+        }
+    }
+}
+
+TEST(OvdExporterTest, SingleRows) {
+    std::unique_ptr<Engine> engine = engineOf(kSumEngine);
+    const OvdExporter exporter(" ");
+    std::ostringstream writer;
+    // Values beyond the inputs are ignored.
+    exporter.write(engine.get(), writer, {0.5, 2.0, 99.0});
+    // A locked input shows the value it was given, and is evaluated at its maximum.
+    exporter.write(engine.get(), writer, {0.0, 12.0});
+    EXPECT_EQ(10.0, engine->getInputVariable(1)->getValue());
+    // No values: an empty line and no evaluation.
+    exporter.write(engine.get(), writer, std::vector<scalar>());
+    EXPECT_EQ("0.500 2.000 2.500\n0.000 12.000 10.000\n\n", writer.str());
+    EXPECT_EQ(10.0, engine->getOutputVariable(0)->getValue());
+
+    expectOvErrorAt([&] { exporter.write(engine.get(), writer, {0.5}); },
+                    "[export error] engine has <2> input variables, but input data provides <1> values",
+                    "src/imex/OvdExporter::ov::OvdExporter::write");
+}
+
+TEST(OvdExporterTest, HeaderAndValueSwitches) {
+    std::unique_ptr<Engine> engine = engineOf(kSumEngine);
+    OvdExporter exporter(", ");
+    EXPECT_EQ("a, b, out", exporter.header(engine.get()));
+    exporter.setExportInputValues(false);
+    EXPECT_EQ("out", exporter.header(engine.get()));
+    EXPECT_EQ("out\n1.500\n", [&] {
+        std::istringstream reader("0.5 1");
+        return exporter.toString(engine.get(), reader);
+    }());
+    exporter.setExportInputValues(true);
+    exporter.setExportOutputValues(false);
+    EXPECT_EQ("a, b", exporter.header(engine.get()));
+
+    // Both off: empty header and rows, yet every row is evaluated.
+    exporter.setExportInputValues(false);
+    EXPECT_EQ("", exporter.header(engine.get()));
+    EXPECT_EQ("\n\n\n\n\n", exporter.toString(engine.get(), 2, OvdExporter::EachVariable));
+    EXPECT_EQ(11.0, engine->getOutputVariable(0)->getValue());
+
+    exporter.setExportHeader(false);
+    EXPECT_EQ("\n", exporter.toString(engine.get(), 1, OvdExporter::EachVariable));
+    EXPECT_FALSE(exporter.exportsHeader());
+    EXPECT_FALSE(exporter.exportsInputValues());
+    EXPECT_FALSE(exporter.exportsOutputValues());
+}
+
+TEST(OvdExporterTest, RowsReadFromText) {
+    std::unique_ptr<Engine> engine = engineOf(kSumEngine);
+    const OvdExporter exporter(" ");
+    // A first line that does not convert is a header; comments are skipped; an empty line gives an empty row.
+    std::istringstream reader("a b\n0 1\n  # a comment\n\n 2\t3 \n");
+    EXPECT_EQ("a b out\n0.000 1.000 1.000\n\n2.000 3.000 5.000\n", exporter.toString(engine.get(), reader));
+
+    std::istringstream late("# a comment\na b\n");
+    expectOvErrorAt([&] { exporter.toString(engine.get(), late); }, "[conversion error] from <a> to scalar",
+                    "src/Operation::ov::Operation::toScalar");
+
+    // Conversion errors are never decorated with the line.
+    std::istringstream lateWritten("# a comment\na b\n");
+    std::ostringstream writer;
+    expectOvError([&] { exporter.write(engine.get(), writer, lateWritten); }, "[conversion error] from <a> to scalar");
+}
+
+TEST(OvdExporterTest, OnlyTheWriterFormTellsTheLineOfAFailedRow) {
+    std::unique_ptr<Engine> engine = engineOf(kSumEngine);
+    const OvdExporter exporter(" ");
+    const std::string text = "# comment\n0 1\n\n5\n0 2\n";
+    const std::string words = "[export error] engine has <2> input variables, but input data provides <1> values";
+
+    std::istringstream reader(text);
+    std::ostringstream writer;
+    try {
+        exporter.write(engine.get(), writer, reader);
+        ADD_FAILURE() << "nothing was thrown";
+    } catch (const Exception& ex) {
+        const std::string message = ex.what();
+        const std::string suffix = " writing line <4>\n";
+        ASSERT_GT(message.size(), suffix.size());
+        EXPECT_EQ(suffix, message.substr(message.size() - suffix.size()));
+        EXPECT_TRUE(isOvMessage(message.substr(0, message.size() - suffix.size()), words,
+                                "src/imex/OvdExporter::ov::OvdExporter::write"));
+    }
+    // Rows written before the error stay written.
+    EXPECT_EQ("a b out\n0.000 1.000 1.000\n\n", writer.str());
+
+    std::istringstream again(text);
+    expectOvError([&] { exporter.toString(engine.get(), again); }, words);
+}
+
+TEST(OvdExporterTest, ASeparatorThatIsNoWhiteSpaceDoesNotReadBack) {
+    std::unique_ptr<Engine> engine = engineOf(kSumEngine);
+    OvdExporter comma(",");
+    comma.setExportHeader(false);
+    const std::string text = comma.toString(engine.get(), 4, OvdExporter::AllVariables);
+    EXPECT_EQ("0.000,0.000,0.000\n0.000,10.000,10.000\n1.000,0.000,1.000\n1.000,10.000,11.000\n", text);
+    const OvdExporter blank(" ");
+    std::istringstream reader(text);
+    expectOvError([&] { blank.toString(engine.get(), reader); },
+                  "[conversion error] from <0.000,10.000,10.000> to scalar");
+    std::istringstream firstOnly("0.000,0.000\n");
+    EXPECT_EQ("a b out\n", blank.toString(engine.get(), firstOnly));
+}
+
+TEST(OvdExporterTest, ParseAndParseValues) {
+    const OvdExporter exporter(" ");
+    EXPECT_TRUE(exporter.parse("").empty());
+    EXPECT_TRUE(exporter.parse("# 1 2").empty());
+    // parse does not trim: the "#" is then a word.
+    expectOvError([&] { exporter.parse(" # 1"); }, "[conversion error] from <#> to scalar");
+    EXPECT_EQ(std::vector<scalar>({1.0, -2.5, 3.0}), exporter.parse(" 1\t-2.5\v 3e0 "));
+    const std::vector<scalar> special = OvdExporter::parseValues("nan inf -inf");
+    ASSERT_EQ(3u, special.size());
+    EXPECT_TRUE(std::isnan(special.at(0)));
+    EXPECT_EQ(inf, special.at(1));
+    EXPECT_EQ(-inf, special.at(2));
+    EXPECT_TRUE(OvdExporter::parseValues("  \t ").empty());
+    expectOvError([] { OvdExporter::parseValues("1,2"); }, "[conversion error] from <1,2> to scalar");
+    expectOvError([] { OvdExporter::parseValues("1;2"); }, "[conversion error] from <1;2> to scalar");
+}
+
+TEST(OvdExporterTest, FilesOfTheGridAndOfRows) {
+    std::unique_ptr<Engine> engine = engineOf(kSumEngine);
+    const OvdExporter exporter(" ");
+    const std::string path = temporaryPath("grid.ovd");
+
+    // The base's form adds one line end after the text; the class's own forms add nothing.
+    exporter.toFile(path, engine.get());
+    const std::string inherited = readFile(path);
+    EXPECT_EQ(exporter.toString(engine.get()) + "\n", inherited);
+
+    exporter.toFile(path, engine.get(), 4, OvdExporter::AllVariables);
+    EXPECT_EQ(exporter.toString(engine.get(), 4, OvdExporter::AllVariables), readFile(path));
+
+    std::istringstream rows("0 1\n1 2\n");
+    exporter.toFile(path, engine.get(), rows);
+    EXPECT_EQ("a b out\n0.000 1.000 1.000\n1.000 2.000 3.000\n", readFile(path));
+
+    // A failed export leaves the file as it was.
+    const std::vector<InputVariable*> tooShort = {nullptr};
+    expectOvError([&] { exporter.toFile(path, engine.get(), 4, OvdExporter::AllVariables, tooShort); },
+                  "[exporter error] number of active variables <1> must match the number of input variables "
+                  "in the engine <2>");
+    std::istringstream bad("0 1\n7\n");
+    expectOvError([&] { exporter.toFile(path, engine.get(), bad); },
+                  "[export error] engine has <2> input variables, but input data provides <1> values");
+    EXPECT_EQ("a b out\n0.000 1.000 1.000\n1.000 2.000 3.000\n", readFile(path));
+    std::remove(path.c_str());
+
+    const std::string missing = temporaryPath("missing-folder/grid.ovd");
+    expectOvErrorAt([&] { exporter.toFile(missing, engine.get(), 4, OvdExporter::AllVariables); },
+                    "[file error] file <" + missing + "> could not be created",
+                    "src/imex/OvdExporter::ov::OvdExporter::toFile");
+    std::istringstream more("0 1\n");
+    expectOvError([&] { exporter.toFile(missing, engine.get(), more); },
+                  "[file error] file <" + missing + "> could not be created");
+}
+
+TEST(OvdExporterTest, NameCloneAndSettings) {
+    OvdExporter exporter("\t");
+    exporter.setExportHeader(false);
+    exporter.setExportOutputValues(false);
+    EXPECT_EQ("OvdExporter", exporter.name());
+    std::unique_ptr<OvdExporter> copy(exporter.clone());
+    EXPECT_EQ("OvdExporter", copy->name());
+    EXPECT_EQ("\t", copy->getSeparator());
+    EXPECT_FALSE(copy->exportsHeader());
+    EXPECT_TRUE(copy->exportsInputValues());
+    EXPECT_FALSE(copy->exportsOutputValues());
+    copy->setSeparator(";");
+    EXPECT_EQ("\t", exporter.getSeparator());
+}
+
+TEST(OvdExporterTest, NumbersFollowTheLibrarySettings) {
+    SettingsGuard settings;
+    setDecimals(1);
+    std::unique_ptr<Engine> engine = engineOf(kSumEngine);
+    OvdExporter exporter(" ");
+    exporter.setExportHeader(false);
+    EXPECT_EQ("0.0 0.0 0.0\n0.0 10.0 10.0\n1.0 0.0 1.0\n1.0 10.0 11.0\n",
+              exporter.toString(engine.get(), 4, OvdExporter::AllVariables));
+}
+
+}  // namespace
+}  // namespace test
+}  // namespace ov
