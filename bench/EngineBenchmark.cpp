@@ -95,7 +95,7 @@ scalar plainInference(scalar service, scalar food, bool takagiSugeno) {
     const auto isGt = [&](scalar a, scalar b) { return !isEq(a, b) && a > b; };
     const auto minimum = [](scalar a, scalar b) { return !std::isnan(a) && (std::isnan(b) || a < b) ? a : b; };
     const auto maximum = [](scalar a, scalar b) { return !std::isnan(a) && (std::isnan(b) || a > b) ? a : b; };
-    const auto triangle = [&](const scalar (&t)[3], scalar x) {
+    const auto triangle = [&](const scalar(&t)[3], scalar x) {
         if (std::isnan(x)) return ov::nan;
         if (isLt(x, t[0]) || isGt(x, t[2])) return 1.0 * 0.0;
         if (isEq(x, t[1])) return 1.0;

@@ -36,4 +36,4 @@ protected:
     Activation& operator=(const Activation&) = default;
 };
 
-} // namespace ov
+}  // namespace ov

@@ -33,4 +33,4 @@ private:
     scalar _threshold;
 };
 
-} // namespace ov
+}  // namespace ov

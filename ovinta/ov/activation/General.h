@@ -22,4 +22,4 @@ public:
     static Activation* constructor();
 };
 
-} // namespace ov
+}  // namespace ov

@@ -30,4 +30,4 @@ private:
     int _numberOfRules;
 };
 
-} // namespace ov
+}  // namespace ov

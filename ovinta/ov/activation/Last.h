@@ -1,4 +1,5 @@
-// Activation method that fires the first numberOfRules rules, taken from the last rule to the first, whose degree passes the threshold.
+// Activation method that fires the first numberOfRules rules, taken from the last rule to the first, whose degree
+// passes the threshold.
 #pragma once
 
 #include "ov/activation/Activation.h"
@@ -33,4 +34,4 @@ private:
     scalar _threshold;
 };
 
-} // namespace ov
+}  // namespace ov

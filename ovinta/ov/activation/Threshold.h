@@ -10,7 +10,8 @@ namespace ov {
 
 class Threshold final : public Activation {
 public:
-    enum Comparison {
+    // Fixed to int, so that values outside the six are valid and give "?" and no activation.
+    enum Comparison : int {
         LessThan = 0,
         LessThanOrEqualTo = 1,
         EqualTo = 2,
@@ -58,4 +59,4 @@ private:
     scalar _threshold;
 };
 
-} // namespace ov
+}  // namespace ov

@@ -17,4 +17,4 @@ public:
     ~ActivationFactory() override;
 };
 
-} // namespace ov
+}  // namespace ov

@@ -38,15 +38,13 @@ public:
     virtual void load(const Engine* engine);
 
     // The cost of evaluating the node (the root when it is null).
-    virtual Complexity complexity(const TNorm* conjunction, const SNorm* disjunction,
-                                  const Expression* node) const;
+    virtual Complexity complexity(const TNorm* conjunction, const SNorm* disjunction, const Expression* node) const;
     virtual Complexity complexity(const TNorm* conjunction, const SNorm* disjunction) const;
 
     // The degree of the root; throws when not loaded or when an operator needs a norm that is null.
     virtual scalar activationDegree(const TNorm* conjunction, const SNorm* disjunction) const;
     // The degree of the node (the root when it is null).
-    virtual scalar activationDegree(const TNorm* conjunction, const SNorm* disjunction,
-                                    const Expression* node) const;
+    virtual scalar activationDegree(const TNorm* conjunction, const SNorm* disjunction, const Expression* node) const;
 
     // The infix text of the root.
     virtual std::string toString() const;
@@ -60,4 +58,4 @@ private:
     std::unique_ptr<Expression> _expression;
 };
 
-} // namespace ov
+}  // namespace ov

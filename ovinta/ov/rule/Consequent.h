@@ -50,4 +50,4 @@ private:
     std::vector<Proposition*> _conclusions;
 };
 
-} // namespace ov
+}  // namespace ov

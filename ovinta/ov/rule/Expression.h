@@ -20,4 +20,4 @@ protected:
     Expression& operator=(const Expression&) = default;
 };
 
-} // namespace ov
+}  // namespace ov

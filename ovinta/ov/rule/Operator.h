@@ -39,4 +39,4 @@ private:
     std::unique_ptr<Expression> _right;
 };
 
-} // namespace ov
+}  // namespace ov

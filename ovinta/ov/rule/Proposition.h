@@ -42,4 +42,4 @@ private:
     Term* _term;
 };
 
-} // namespace ov
+}  // namespace ov

@@ -71,8 +71,7 @@ public:
 
     virtual Complexity complexityOfActivation(const TNorm* conjunction, const SNorm* disjunction) const;
     virtual Complexity complexityOfFiring(const TNorm* implication) const;
-    virtual Complexity complexity(const TNorm* conjunction, const SNorm* disjunction,
-                                  const TNorm* implication) const;
+    virtual Complexity complexity(const TNorm* conjunction, const SNorm* disjunction, const TNorm* implication) const;
 
     // A new rule loaded from the text, owned by the caller; throws (and deletes it) when loading fails.
     static Rule* parse(const std::string& text, const Engine* engine);
@@ -94,4 +93,4 @@ private:
     std::unique_ptr<Consequent> _consequent;
 };
 
-} // namespace ov
+}  // namespace ov

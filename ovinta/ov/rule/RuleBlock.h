@@ -88,4 +88,4 @@ private:
     std::unique_ptr<Activation> _activation;
 };
 
-} // namespace ov
+}  // namespace ov

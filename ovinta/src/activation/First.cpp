@@ -1,12 +1,12 @@
 #include "ov/activation/First.h"
 
+#include "NumberOfRules.h"
 #include "ov/Exception.h"
 #include "ov/Operation.h"
 #include "ov/norm/SNorm.h"
 #include "ov/norm/TNorm.h"
 #include "ov/rule/Rule.h"
 #include "ov/rule/RuleBlock.h"
-#include "NumberOfRules.h"
 
 #include <vector>
 

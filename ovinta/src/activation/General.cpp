@@ -26,8 +26,7 @@ Complexity General::complexity(const RuleBlock* ruleBlock) const {
 }
 
 void General::activate(RuleBlock* ruleBlock) {
-    OV_DEBUG("src/activation/General", "ov::General::activate",
-             "Activation: " + className() + " " + parameters());
+    OV_DEBUG("src/activation/General", "ov::General::activate", "Activation: " + className() + " " + parameters());
     const TNorm* conjunction = ruleBlock->getConjunction();
     const SNorm* disjunction = ruleBlock->getDisjunction();
     const TNorm* implication = ruleBlock->getImplication();

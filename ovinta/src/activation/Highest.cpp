@@ -1,11 +1,11 @@
 #include "ov/activation/Highest.h"
 
+#include "NumberOfRules.h"
 #include "ov/Operation.h"
 #include "ov/norm/SNorm.h"
 #include "ov/norm/TNorm.h"
 #include "ov/rule/Rule.h"
 #include "ov/rule/RuleBlock.h"
-#include "NumberOfRules.h"
 
 #include <cmath>
 #include <queue>
@@ -17,9 +17,7 @@ namespace {
 
 // Heap order of the rules: largest degree on top.
 struct Ranking {
-    bool operator()(const Rule* a, const Rule* b) const {
-        return a->getActivationDegree() < b->getActivationDegree();
-    }
+    bool operator()(const Rule* a, const Rule* b) const { return a->getActivationDegree() < b->getActivationDegree(); }
 };
 
 }  // namespace

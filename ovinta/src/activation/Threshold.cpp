@@ -46,8 +46,7 @@ Complexity Threshold::complexity(const RuleBlock* ruleBlock) const {
 }
 
 void Threshold::activate(RuleBlock* ruleBlock) {
-    OV_DEBUG("src/activation/Threshold", "ov::Threshold::activate",
-             "Activation: " + className() + " " + parameters());
+    OV_DEBUG("src/activation/Threshold", "ov::Threshold::activate", "Activation: " + className() + " " + parameters());
     const TNorm* conjunction = ruleBlock->getConjunction();
     const SNorm* disjunction = ruleBlock->getDisjunction();
     const TNorm* implication = ruleBlock->getImplication();
@@ -68,21 +67,25 @@ Threshold::Comparison Threshold::getComparison() const { return _comparison; }
 
 std::string Threshold::comparisonOperator(Comparison comparison) const {
     switch (comparison) {
-    case LessThan: return "<";
-    case LessThanOrEqualTo: return "<=";
-    case EqualTo: return "==";
-    case NotEqualTo: return "!=";
-    case GreaterThanOrEqualTo: return ">=";
-    case GreaterThan: return ">";
+        case LessThan:
+            return "<";
+        case LessThanOrEqualTo:
+            return "<=";
+        case EqualTo:
+            return "==";
+        case NotEqualTo:
+            return "!=";
+        case GreaterThanOrEqualTo:
+            return ">=";
+        case GreaterThan:
+            return ">";
     }
     return "?";
 }
 
 std::string Threshold::comparisonOperator() const { return comparisonOperator(_comparison); }
 
-std::vector<std::string> Threshold::availableComparisonOperators() const {
-    return {"<", "<=", "==", "!=", ">=", ">"};
-}
+std::vector<std::string> Threshold::availableComparisonOperators() const { return {"<", "<=", "==", "!=", ">=", ">"}; }
 
 Threshold::Comparison Threshold::parseComparison(const std::string& name) const {
     if (name == "<") return LessThan;
@@ -111,12 +114,18 @@ void Threshold::setThreshold(Comparison comparison, scalar threshold) {
 
 bool Threshold::activatesWith(scalar activationDegree) const {
     switch (_comparison) {
-    case LessThan: return Operation::isLt(activationDegree, _threshold);
-    case LessThanOrEqualTo: return Operation::isLE(activationDegree, _threshold);
-    case EqualTo: return Operation::isEq(activationDegree, _threshold);
-    case NotEqualTo: return !Operation::isEq(activationDegree, _threshold);
-    case GreaterThanOrEqualTo: return Operation::isGE(activationDegree, _threshold);
-    case GreaterThan: return Operation::isGt(activationDegree, _threshold);
+        case LessThan:
+            return Operation::isLt(activationDegree, _threshold);
+        case LessThanOrEqualTo:
+            return Operation::isLE(activationDegree, _threshold);
+        case EqualTo:
+            return Operation::isEq(activationDegree, _threshold);
+        case NotEqualTo:
+            return !Operation::isEq(activationDegree, _threshold);
+        case GreaterThanOrEqualTo:
+            return Operation::isGE(activationDegree, _threshold);
+        case GreaterThan:
+            return Operation::isGt(activationDegree, _threshold);
     }
     return false;
 }

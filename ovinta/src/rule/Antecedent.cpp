@@ -59,8 +59,8 @@ scalar degreeOf(const Expression* node, const TNorm* conjunction, const SNorm* d
             result = (*hedge)->hedge(nan);
             ++hedge;
         } else if (variable->type() == Variable::Output) {
-            result = static_cast<const OutputVariable*>(variable)->fuzzyOutput()->activationDegree(
-                proposition->getTerm());
+            result =
+                static_cast<const OutputVariable*>(variable)->fuzzyOutput()->activationDegree(proposition->getTerm());
         } else {
             result = proposition->getTerm()->membership(variable->getValue());
         }
@@ -184,15 +184,15 @@ void Antecedent::load(const std::string& text, const Engine* engine) {
         }
         if ((state & ExpectAndOr) && (word == Rule::andKeyword() || word == Rule::orKeyword())) {
             if (stack.size() < 2) {
-                throw Exception("[syntax error] logical operator <" + word + "> expects two operands," +
-                                    "but found <" + Operation::str(stack.size()) + "> in antecedent",
+                throw Exception("[syntax error] logical operator <" + word + "> expects two operands," + "but found <" +
+                                    Operation::str(stack.size()) + "> in antecedent",
                                 OV_AT("src/rule/Antecedent", "ov::Antecedent::load"));
             }
             const std::size_t depth = 1 + std::max(depths[depths.size() - 1], depths[depths.size() - 2]);
             if (depth > maximumDepth) {
-                throw Exception("[syntax error] antecedent is nested deeper than <" + Operation::str(maximumDepth) +
-                                    "> levels",
-                                OV_AT("src/rule/Antecedent", "ov::Antecedent::load"));
+                throw Exception(
+                    "[syntax error] antecedent is nested deeper than <" + Operation::str(maximumDepth) + "> levels",
+                    OV_AT("src/rule/Antecedent", "ov::Antecedent::load"));
             }
             std::unique_ptr<Operator> op(new Operator);
             op->setName(word);
@@ -211,14 +211,13 @@ void Antecedent::load(const std::string& text, const Engine* engine) {
         }
 
         if (state & (ExpectVariable | ExpectAndOr)) {
-            throw Exception("[syntax error] antecedent expected variable or logical operator, but found <" + word +
-                                ">",
+            throw Exception("[syntax error] antecedent expected variable or logical operator, but found <" + word + ">",
                             OV_AT("src/rule/Antecedent", "ov::Antecedent::load"));
         }
         if (state & ExpectIs) {
-            throw Exception("[syntax error] antecedent expected keyword <" + Rule::isKeyword() + ">, but found <" +
-                                word + ">",
-                            OV_AT("src/rule/Antecedent", "ov::Antecedent::load"));
+            throw Exception(
+                "[syntax error] antecedent expected keyword <" + Rule::isKeyword() + ">, but found <" + word + ">",
+                OV_AT("src/rule/Antecedent", "ov::Antecedent::load"));
         }
         throw Exception("[syntax error] antecedent expected hedge or term, but found <" + word + ">",
                         OV_AT("src/rule/Antecedent", "ov::Antecedent::load"));
@@ -226,9 +225,9 @@ void Antecedent::load(const std::string& text, const Engine* engine) {
 
     if (!(state & (ExpectVariable | ExpectAndOr))) {
         if (state & ExpectIs) {
-            throw Exception("[syntax error] antecedent expected keyword <" + Rule::isKeyword() + "> after <" +
-                                lastWord + ">",
-                            OV_AT("src/rule/Antecedent", "ov::Antecedent::load"));
+            throw Exception(
+                "[syntax error] antecedent expected keyword <" + Rule::isKeyword() + "> after <" + lastWord + ">",
+                OV_AT("src/rule/Antecedent", "ov::Antecedent::load"));
         }
         throw Exception("[syntax error] antecedent expected hedge or term after <" + lastWord + ">",
                         OV_AT("src/rule/Antecedent", "ov::Antecedent::load"));
@@ -262,7 +261,8 @@ Complexity Antecedent::complexity(const TNorm* conjunction, const SNorm* disjunc
         if (!variable->isEnabled()) return result;
         if (!lastHedgeIsAny(proposition)) {
             if (variable->type() == Variable::Output) {
-                result.plus(static_cast<const OutputVariable*>(variable)->fuzzyOutput()->complexityOfActivationDegree());
+                result.plus(
+                    static_cast<const OutputVariable*>(variable)->fuzzyOutput()->complexityOfActivationDegree());
             } else {
                 result.plus(proposition->getTerm()->complexity());
             }

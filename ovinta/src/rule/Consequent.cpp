@@ -69,8 +69,7 @@ void Consequent::load(const std::string& text, const Engine* engine) {
     setText(text);
     try {
         if (Operation::trim(text).empty()) {
-            throw Exception("[syntax error] consequent is empty",
-                            OV_AT("src/rule/Consequent", "ov::Consequent::load"));
+            throw Exception("[syntax error] consequent is empty", OV_AT("src/rule/Consequent", "ov::Consequent::load"));
         }
         const HedgeFactory* hedgeFactory = FactoryManager::instance()->hedge();
         Proposition* conclusion = nullptr;
@@ -120,9 +119,9 @@ void Consequent::load(const std::string& text, const Engine* engine) {
                                 OV_AT("src/rule/Consequent", "ov::Consequent::load"));
             }
             if (state & ExpectIs) {
-                throw Exception("[syntax error] consequent expected keyword <" + Rule::isKeyword() +
-                                    ">, but found <" + word + ">",
-                                OV_AT("src/rule/Consequent", "ov::Consequent::load"));
+                throw Exception(
+                    "[syntax error] consequent expected keyword <" + Rule::isKeyword() + ">, but found <" + word + ">",
+                    OV_AT("src/rule/Consequent", "ov::Consequent::load"));
             }
             if (state & (ExpectHedge | ExpectTerm)) {
                 throw Exception("[syntax error] consequent expected hedge or term, but found <" + word + ">",
@@ -139,9 +138,9 @@ void Consequent::load(const std::string& text, const Engine* engine) {
                                 OV_AT("src/rule/Consequent", "ov::Consequent::load"));
             }
             if (state & ExpectIs) {
-                throw Exception("[syntax error] consequent expected keyword <" + Rule::isKeyword() + "> after <" +
-                                    lastWord + ">",
-                                OV_AT("src/rule/Consequent", "ov::Consequent::load"));
+                throw Exception(
+                    "[syntax error] consequent expected keyword <" + Rule::isKeyword() + "> after <" + lastWord + ">",
+                    OV_AT("src/rule/Consequent", "ov::Consequent::load"));
             }
             throw Exception("[syntax error] consequent expected hedge or term after <" + lastWord + ">",
                             OV_AT("src/rule/Consequent", "ov::Consequent::load"));

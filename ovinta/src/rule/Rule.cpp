@@ -115,9 +115,7 @@ bool Rule::isTriggered() const { return _triggered; }
 
 std::string Rule::toString() const { return OvlExporter("  ", "\n").toString(this); }
 
-bool Rule::isLoaded() const {
-    return _antecedent && _consequent && _antecedent->isLoaded() && _consequent->isLoaded();
-}
+bool Rule::isLoaded() const { return _antecedent && _consequent && _antecedent->isLoaded() && _consequent->isLoaded(); }
 
 void Rule::unload() {
     deactivate();
@@ -144,57 +142,58 @@ void Rule::load(const std::string& text, const Engine* engine) {
         std::string word;
         while (words >> word) {
             switch (state) {
-            case ExpectIf:
-                if (word != ifKeyword()) {
-                    throw Exception("[syntax error] expected keyword <" + ifKeyword() + ">, but found <" +
-                                        word + "> in rule: " + text,
+                case ExpectIf:
+                    if (word != ifKeyword()) {
+                        throw Exception("[syntax error] expected keyword <" + ifKeyword() + ">, but found <" + word +
+                                            "> in rule: " + text,
+                                        OV_AT("src/rule/Rule", "ov::Rule::load"));
+                    }
+                    state = InAntecedent;
+                    break;
+                case InAntecedent:
+                    if (word == thenKeyword()) {
+                        state = InConsequent;
+                    } else {
+                        antecedentText += word + " ";
+                    }
+                    break;
+                case InConsequent:
+                    if (word == withKeyword()) {
+                        state = Weight;
+                    } else {
+                        consequentText += word + " ";
+                    }
+                    break;
+                case Weight:
+                    try {
+                        weight = Operation::toScalar(word);
+                    } catch (Exception& ex) {
+                        ex.append("[syntax error] expected a numeric value as the weight of the rule: " + text,
+                                  OV_AT("src/rule/Rule", "ov::Rule::load"));
+                        throw;
+                    }
+                    state = End;
+                    break;
+                case End:
+                    throw Exception("[syntax error] unexpected token <" + word + "> at the end of rule",
                                     OV_AT("src/rule/Rule", "ov::Rule::load"));
-                }
-                state = InAntecedent;
-                break;
-            case InAntecedent:
-                if (word == thenKeyword()) {
-                    state = InConsequent;
-                } else {
-                    antecedentText += word + " ";
-                }
-                break;
-            case InConsequent:
-                if (word == withKeyword()) {
-                    state = Weight;
-                } else {
-                    consequentText += word + " ";
-                }
-                break;
-            case Weight:
-                try {
-                    weight = Operation::toScalar(word);
-                } catch (Exception& ex) {
-                    ex.append("[syntax error] expected a numeric value as the weight of the rule: " + text,
-                              OV_AT("src/rule/Rule", "ov::Rule::load"));
-                    throw;
-                }
-                state = End;
-                break;
-            case End:
-                throw Exception("[syntax error] unexpected token <" + word + "> at the end of rule",
-                                OV_AT("src/rule/Rule", "ov::Rule::load"));
             }
         }
 
         switch (state) {
-        case ExpectIf:
-            throw Exception("[syntax error] " + (text.empty() ? std::string("empty rule") : "ignored rule: " + text),
-                            OV_AT("src/rule/Rule", "ov::Rule::load"));
-        case InAntecedent:
-            throw Exception("[syntax error] keyword <" + thenKeyword() + "> not found in rule: " + text,
-                            OV_AT("src/rule/Rule", "ov::Rule::load"));
-        case Weight:
-            throw Exception("[syntax error] expected a numeric value as the weight of the rule: " + text,
-                            OV_AT("src/rule/Rule", "ov::Rule::load"));
-        case InConsequent:
-        case End:
-            break;
+            case ExpectIf:
+                throw Exception(
+                    "[syntax error] " + (text.empty() ? std::string("empty rule") : "ignored rule: " + text),
+                    OV_AT("src/rule/Rule", "ov::Rule::load"));
+            case InAntecedent:
+                throw Exception("[syntax error] keyword <" + thenKeyword() + "> not found in rule: " + text,
+                                OV_AT("src/rule/Rule", "ov::Rule::load"));
+            case Weight:
+                throw Exception("[syntax error] expected a numeric value as the weight of the rule: " + text,
+                                OV_AT("src/rule/Rule", "ov::Rule::load"));
+            case InConsequent:
+            case End:
+                break;
         }
 
         _antecedent->load(antecedentText, engine);

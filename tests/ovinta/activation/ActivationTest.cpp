@@ -189,8 +189,9 @@ TEST(ActivationTest, AnEvaluationErrorStopsTheActivationWhereItHappened) {
         block.rule(0)->setActivationDegree(0.9);
         block.rule(2)->setActivationDegree(0.9);
         block.block->setActivation(method.make());
-        expectOvError([&] { block.block->activate(); },
-                      "[conjunction error] the following rule requires a conjunction operator:\nin is d1 and in is d0 ");
+        expectOvError(
+            [&] { block.block->activate(); },
+            "[conjunction error] the following rule requires a conjunction operator:\nin is d1 and in is d0 ");
         EXPECT_EQ(0.0, block.rule(1)->getActivationDegree());
         // Rules before the failing one were handled, the rules after it are as they were.
         const bool backwards = std::string(method.name) == "Last";

@@ -66,7 +66,8 @@ TEST(FirstTest, ConfigureReadsTheCountAndTheThreshold) {
     EXPECT_EQ(0.9, first.getThreshold());
 
     for (const char* text : {"2", "   "}) {
-        expectOvErrorAt([&] { first.configure(text); }, "[configuration error] activation <First> requires <2> parameters",
+        expectOvErrorAt([&] { first.configure(text); },
+                        "[configuration error] activation <First> requires <2> parameters",
                         "src/activation/First::ov::First::configure");
         EXPECT_EQ(5, first.getNumberOfRules());
     }
@@ -100,9 +101,8 @@ TEST(FirstTest, CountsFromRealsNeverLeaveTheIntRange) {
         int rules;
     };
     const Case cases[] = {
-        {"nan 0", 0},          {"inf 0", INT_MAX}, {"-inf 0", INT_MIN},
-        {"1e12 0", INT_MAX},   {"-1e12 0", INT_MIN}, {"2147483647.9 0", INT_MAX},
-        {"-2147483648.5 0", INT_MIN},
+        {"nan 0", 0},         {"inf 0", INT_MAX},          {"-inf 0", INT_MIN},          {"1e12 0", INT_MAX},
+        {"-1e12 0", INT_MIN}, {"2147483647.9 0", INT_MAX}, {"-2147483648.5 0", INT_MIN},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

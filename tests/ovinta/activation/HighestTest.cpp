@@ -63,7 +63,8 @@ TEST(HighestTest, ConfigureReadsTheWholeTextAsTheCount) {
         int rules;
     };
     const Case cases[] = {
-        {"3", 3}, {"2.7", 2}, {"-1.5", -1}, {" 4", 4}, {"nan", 0}, {"inf", INT_MAX}, {"-inf", INT_MIN}, {"1e10", INT_MAX},
+        {"3", 3},   {"2.7", 2},       {"-1.5", -1},      {" 4", 4},
+        {"nan", 0}, {"inf", INT_MAX}, {"-inf", INT_MIN}, {"1e10", INT_MAX},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -17,9 +17,9 @@ TEST(ThresholdTest, DefaultsAndOperatorTexts) {
     EXPECT_EQ(Threshold::GreaterThanOrEqualTo, threshold.getComparison());
     EXPECT_EQ(0.0, threshold.getThreshold());
     EXPECT_EQ((std::vector<std::string>{"<", "<=", "==", "!=", ">=", ">"}), threshold.availableComparisonOperators());
-    const Threshold::Comparison comparisons[] = {Threshold::LessThan, Threshold::LessThanOrEqualTo,
-                                                 Threshold::EqualTo, Threshold::NotEqualTo,
-                                                 Threshold::GreaterThanOrEqualTo, Threshold::GreaterThan};
+    const Threshold::Comparison comparisons[] = {
+        Threshold::LessThan,   Threshold::LessThanOrEqualTo,    Threshold::EqualTo,
+        Threshold::NotEqualTo, Threshold::GreaterThanOrEqualTo, Threshold::GreaterThan};
     for (int i = 0; i < 6; ++i) {
         EXPECT_EQ(i, static_cast<int>(comparisons[i]));
         const std::string text = threshold.availableComparisonOperators()[static_cast<std::size_t>(i)];
@@ -83,8 +83,7 @@ TEST(ThresholdTest, ActivatesWithTheTolerantComparisons) {
     };
     for (const Case& c : cases) {
         Threshold threshold(c.comparison, 0.5);
-        EXPECT_EQ(c.activates, threshold.activatesWith(c.degree))
-            << threshold.comparisonOperator() << " " << c.degree;
+        EXPECT_EQ(c.activates, threshold.activatesWith(c.degree)) << threshold.comparisonOperator() << " " << c.degree;
     }
 }
 
@@ -92,7 +91,8 @@ TEST(ThresholdTest, FiresTheRulesThatPassAndHavePositiveDegrees) {
     SettingsGuard settings;
     setMacheps(1e-6);
     DegreeBlock atLeast({0.4999995, 0.49, 0.7});
-    EXPECT_EQ((std::vector<std::string>{"o0", "o2"}), atLeast.activate(new Threshold(Threshold::GreaterThanOrEqualTo, 0.5)));
+    EXPECT_EQ((std::vector<std::string>{"o0", "o2"}),
+              atLeast.activate(new Threshold(Threshold::GreaterThanOrEqualTo, 0.5)));
 
     // Below the threshold, but trigger still needs a degree above zero.
     DegreeBlock below({0.0, 0.3, 0.7, 0.3});

@@ -16,15 +16,15 @@ namespace {
 TEST(ActivationFactoryTest, RegistersEveryMethodUnderItsClassNameWithItsDefaults) {
     ActivationFactory factory;
     EXPECT_EQ("Activation", factory.name());
-    EXPECT_EQ((std::vector<std::string>{"", "First", "General", "Highest", "Last", "Lowest", "Proportional",
-                                        "Threshold"}),
-              factory.available());
+    EXPECT_EQ(
+        (std::vector<std::string>{"", "First", "General", "Highest", "Last", "Lowest", "Proportional", "Threshold"}),
+        factory.available());
     struct Case {
         const char* key;
         const char* parameters;
     };
     const Case cases[] = {
-        {"First", "1 0.000"}, {"General", ""},  {"Highest", "1"},      {"Last", "1 0.000"},
+        {"First", "1 0.000"}, {"General", ""},      {"Highest", "1"},          {"Last", "1 0.000"},
         {"Lowest", "1"},      {"Proportional", ""}, {"Threshold", ">= 0.000"},
     };
     for (const Case& c : cases) {

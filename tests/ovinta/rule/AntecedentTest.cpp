@@ -207,7 +207,8 @@ TEST_F(AntecedentTest, TreesSetByHandAreChecked) {
     EXPECT_TRUE(antecedent.isLoaded());
     expectOvError([&] { antecedent.activationDegree(nullptr, nullptr); },
                   "[syntax error] left and right operands must exist");
-    expectOvError([&] { antecedent.complexity(nullptr, nullptr); }, "[syntax error] left and right operands must exist");
+    expectOvError([&] { antecedent.complexity(nullptr, nullptr); },
+                  "[syntax error] left and right operands must exist");
     expectOvError([&] { antecedent.toInfix(); }, "[syntax error] left and right operands must exist");
 
     Proposition* left = new Proposition;

@@ -35,8 +35,8 @@ const LoadCase loadCases[] = {
     {"q is big", "[syntax error] consequent expected output variable, but found <q>", ""},
     {"y big", "[syntax error] consequent expected keyword <is>, but found <big>", ""},
     {"y is huge", "[syntax error] consequent expected hedge or term, but found <huge>", ""},
-    {"y is big or y is small",
-     "[syntax error] consequent expected operator <and> or keyword <with>, but found <or>", ""},
+    {"y is big or y is small", "[syntax error] consequent expected operator <and> or keyword <with>, but found <or>",
+     ""},
     {"y is big with 0.5", "[syntax error] consequent expected operator <and> or keyword <with>, but found <with>", ""},
     {"y is big and", "[syntax error] consequent expected output variable after <and>", ""},
     {"y", "[syntax error] consequent expected keyword <is> after <y>", ""},
@@ -113,10 +113,10 @@ TEST_F(ConsequentTest, ComplexityCountsEveryConclusion) {
     Minimum implication;
     Consequent consequent;
     consequent.load("y is very big and z is low", &engine);
-    const Complexity expected =
-        Complexity().comparison(1.0) + Complexity().comparison(2.0) + Very().complexity() +
-        y->complexityOfDefuzzification(Activated(y->getTerm("big"), nan, &implication)) +
-        Complexity().comparison(2.0) + z->complexityOfDefuzzification(Activated(z->getTerm("low"), nan, &implication));
+    const Complexity expected = Complexity().comparison(1.0) + Complexity().comparison(2.0) + Very().complexity() +
+                                y->complexityOfDefuzzification(Activated(y->getTerm("big"), nan, &implication)) +
+                                Complexity().comparison(2.0) +
+                                z->complexityOfDefuzzification(Activated(z->getTerm("low"), nan, &implication));
     EXPECT_TRUE(expected.equals(consequent.complexity(&implication)));
 }
 

@@ -66,9 +66,8 @@ TEST_F(RuleBlockTest, AChangedTextIsReloadedAndReported) {
     block.loadRules(&engine);
     ASSERT_TRUE(block.getRule(0)->isLoaded());
     block.getRule(0)->setText("if a is low then");
-    expectOvError([&] { block.reloadRules(&engine); },
-                  "[ruleblock error] the following rules could not be loaded:\n" +
-                      loadError("if a is low then", &engine) + "\n");
+    expectOvError([&] { block.reloadRules(&engine); }, "[ruleblock error] the following rules could not be loaded:\n" +
+                                                           loadError("if a is low then", &engine) + "\n");
     EXPECT_FALSE(block.getRule(0)->isLoaded());
     block.getRule(0)->setText("if a is low then y is small");
     block.loadRules(&engine);
@@ -208,16 +207,17 @@ TEST_F(RuleBlockTest, TextIsTheOvlBlock) {
     block.setActivation(new First(2, 0.25));
     block.addRule(new Rule("if a is low then y is big"));
     block.addRule(new Rule("if a is high then y is small # unloaded"));
-    EXPECT_EQ("RuleBlock: main\n"
-              "  description: the rules\n"
-              "  enabled: true\n"
-              "  conjunction: Minimum\n"
-              "  disjunction: none\n"
-              "  implication: AlgebraicProduct\n"
-              "  activation: First 2 0.250\n"
-              "  rule: if a is low then y is big\n"
-              "  rule: if a is high then y is small # unloaded",
-              block.toString());
+    EXPECT_EQ(
+        "RuleBlock: main\n"
+        "  description: the rules\n"
+        "  enabled: true\n"
+        "  conjunction: Minimum\n"
+        "  disjunction: none\n"
+        "  implication: AlgebraicProduct\n"
+        "  activation: First 2 0.250\n"
+        "  rule: if a is low then y is big\n"
+        "  rule: if a is high then y is small # unloaded",
+        block.toString());
 }
 
 TEST_F(RuleBlockTest, ComplexityCountsTheMethodOrElseEveryRule) {

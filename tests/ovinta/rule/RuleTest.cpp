@@ -165,9 +165,8 @@ TEST_F(RuleTest, FiresOnlyWhenEnabledAndAboveZeroBeyondTheTolerance) {
         bool fires;
     };
     const Case cases[] = {
-        {0.5, true, true},      {0.0, true, false}, {1e-7, true, false},
-        {-0.3, true, false},    {nan, true, false}, {0.5, false, false},
-        {1.5, true, true},
+        {0.5, true, true},  {0.0, true, false},  {1e-7, true, false}, {-0.3, true, false},
+        {nan, true, false}, {0.5, false, false}, {1.5, true, true},
     };
     Minimum implication;
     Rule rule;
@@ -278,11 +277,10 @@ TEST_F(RuleTest, ComplexityAddsTheRuleOwnCostsToItsParts) {
 
     rule.load(&engine);
     const Complexity activation = rule.complexityOfActivation(nullptr, nullptr);
-    const Complexity expected = Complexity().comparison(1.0).arithmetic(1.0) +
-                                rule.getAntecedent()->complexity(nullptr, nullptr);
+    const Complexity expected =
+        Complexity().comparison(1.0).arithmetic(1.0) + rule.getAntecedent()->complexity(nullptr, nullptr);
     EXPECT_TRUE(expected.equals(activation));
-    const Complexity firing =
-        Complexity().comparison(3.0) + rule.getConsequent()->complexity(&implication);
+    const Complexity firing = Complexity().comparison(3.0) + rule.getConsequent()->complexity(&implication);
     EXPECT_TRUE(firing.equals(rule.complexityOfFiring(&implication)));
     EXPECT_TRUE((activation + firing).equals(rule.complexity(nullptr, nullptr, &implication)));
 }

@@ -159,7 +159,9 @@ TEST(VariableTest, TermListOperations) {
 
     EXPECT_THROW(variable.getTerm(2), std::out_of_range);
     EXPECT_THROW(variable.removeTerm(2), std::out_of_range);
-    EXPECT_THROW(variable.insertTerm(new Constant("late"), 3), std::out_of_range);
+    // A refused insert hands nothing over: the caller still owns the term.
+    std::unique_ptr<Term> late(new Constant("late"));
+    EXPECT_THROW(variable.insertTerm(late.get(), 3), std::out_of_range);
 
     Term* middle = new Constant("middle", 3.0);
     variable.insertTerm(middle, 1);
