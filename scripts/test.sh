@@ -5,7 +5,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(cmake g++ make libgtest-dev libbenchmark-dev pkg-config)
+# R and its plotting packages run the generated R scripts in the tests.
+packages=(cmake g++ make libgtest-dev libbenchmark-dev pkg-config
+    r-base-core r-cran-ggplot2 r-cran-data.table r-cran-gridextra)
 
 missing=()
 for package in "${packages[@]}"; do
