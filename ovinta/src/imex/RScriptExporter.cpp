@@ -233,35 +233,40 @@ void RScriptExporter::writeScriptPlots(std::ostream& writer, const Engine* engin
     const std::string contour = quoted(_contourColor);
     // Column names stand unquoted in the plot code, so only identifier characters may reach it: a name
     // from a foreign engine file must not be able to inject R code.
-    const std::string nameA = Operation::validName(a->getName());
-    const std::string nameB = Operation::validName(b->getName());
+    const std::string nameA = a->getName();
+    const std::string nameB = b->getName();
+    const std::string columnA = Operation::validName(nameA);
+    const std::string columnB = Operation::validName(nameB);
     std::ostringstream plots;
     for (std::size_t i = 0; i < outputs.size(); ++i) {
         const std::string k = Operation::str(i + 1);
-        const std::string nameO = Operation::validName(outputs.at(i)->getName());
+        const std::string nameO = outputs.at(i)->getName();
+        const std::string columnO = Operation::validName(nameO);
         // The same object, not the same name, makes a surface over a single input.
         if (a == b) {
-            const std::string line = "    geom_line(aes(color=" + nameO + "), size=3, lineend=" + quoted("round") +
+            const std::string line = "    geom_line(aes(color=" + columnO + "), size=3, lineend=" + quoted("round") +
                                      ", linejoin=" + quoted("mitre") + ") + \n";
             const std::string scale = "    scale_color_gradient(low=" + minimum + ", high=" + maximum + ") + \n";
-            writer << "engine.plot.i1_o" << k << " = ggplot(engine.df, aes(" << nameA << ", " << nameO << ")) + \n"
+            writer << "engine.plot.i1_o" << k << " = ggplot(engine.df, aes(" << columnA << ", " << columnO << ")) + \n"
                    << line << scale << "    ggtitle(" << quoted(nameA + " vs " + nameO) << ")\n"
                    << "\n"
-                   << "engine.plot.o" << k << "_i1 = ggplot(engine.df, aes(" << nameA << ", " << nameO << ")) + \n"
+                   << "engine.plot.o" << k << "_i1 = ggplot(engine.df, aes(" << columnA << ", " << columnO << ")) + \n"
                    << line << scale << "    coord_flip() + \n"
                    << "    ggtitle(" << quoted(nameO + " vs " + nameA) << ")\n"
                    << "\n";
             plots << "engine.plot.i1_o" << k << ", engine.plot.o" << k << "_i1, ";
         } else {
-            const std::string fill = "    geom_tile(aes(fill=" + nameO + ")) + \n";
+            const std::string fill = "    geom_tile(aes(fill=" + columnO + ")) + \n";
             const std::string scale = "    scale_fill_gradient(low=" + minimum + ", high=" + maximum + ") + \n";
-            writer << "engine.plot.i1i2_o" << k << " = ggplot(engine.df, aes(" << nameA << ", " << nameB << ")) + \n"
-                   << fill << scale << "    stat_contour(aes(x=" << nameA << ", y=" << nameB << ", z=" << nameO
+            writer << "engine.plot.i1i2_o" << k << " = ggplot(engine.df, aes(" << columnA << ", " << columnB
+                   << ")) + \n"
+                   << fill << scale << "    stat_contour(aes(x=" << columnA << ", y=" << columnB << ", z=" << columnO
                    << "), color=" << contour << ") + \n"
                    << "    ggtitle(" << quoted("(" + nameA + ", " + nameB + ") = " + nameO) << ")\n"
                    << "\n"
-                   << "engine.plot.i2i1_o" << k << " = ggplot(engine.df, aes(" << nameB << ", " << nameA << ")) + \n"
-                   << fill << scale << "    stat_contour(aes(x=" << nameB << ", y=" << nameA << ", z=" << nameO
+                   << "engine.plot.i2i1_o" << k << " = ggplot(engine.df, aes(" << columnB << ", " << columnA
+                   << ")) + \n"
+                   << fill << scale << "    stat_contour(aes(x=" << columnB << ", y=" << columnA << ", z=" << columnO
                    << "), color=" << contour << ") + \n"
                    << "    ggtitle(" << quoted("(" + nameB + ", " + nameA + ") = " + nameO) << ")\n"
                    << "\n";
