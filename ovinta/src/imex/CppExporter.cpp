@@ -1,0 +1,264 @@
+#include "ov/imex/CppExporter.h"
+
+#include "SourceCode.h"
+#include "ov/Engine.h"
+#include "ov/Operation.h"
+#include "ov/activation/Activation.h"
+#include "ov/defuzzifier/Defuzzifier.h"
+#include "ov/defuzzifier/IntegralDefuzzifier.h"
+#include "ov/defuzzifier/WeightedDefuzzifier.h"
+#include "ov/hedge/Hedge.h"
+#include "ov/norm/Norm.h"
+#include "ov/norm/SNorm.h"
+#include "ov/norm/TNorm.h"
+#include "ov/rule/Rule.h"
+#include "ov/rule/RuleBlock.h"
+#include "ov/term/Discrete.h"
+#include "ov/term/Function.h"
+#include "ov/term/Linear.h"
+#include "ov/term/Term.h"
+#include "ov/variable/InputVariable.h"
+#include "ov/variable/OutputVariable.h"
+
+#include <cmath>
+#include <set>
+
+namespace ov {
+
+namespace {
+
+const std::set<std::string>& cppKeywords() {
+    static const std::set<std::string> keywords = {
+        "alignas", "alignof", "and", "and_eq", "asm", "auto", "bitand", "bitor", "bool", "break", "case", "catch",
+        "char", "char8_t", "char16_t", "char32_t", "class", "compl", "concept", "const", "consteval", "constexpr",
+        "constinit", "const_cast", "continue", "co_await", "co_return", "co_yield", "decltype", "default", "delete",
+        "do", "double", "dynamic_cast", "else", "enum", "explicit", "export", "extern", "false", "float", "for",
+        "friend", "goto", "if", "inline", "int", "long", "mutable", "namespace", "new", "noexcept", "not", "not_eq",
+        "nullptr", "operator", "or", "or_eq", "private", "protected", "public", "register", "reinterpret_cast",
+        "requires", "return", "short", "signed", "sizeof", "static", "static_assert", "static_cast", "struct", "switch",
+        "template", "this", "thread_local", "throw", "true", "try", "typedef", "typeid", "typename", "union",
+        "unsigned", "using", "virtual", "void", "volatile", "wchar_t", "while", "xor", "xor_eq",
+        // Declared or used by the text itself.
+        "engine", "ov"};
+    return keywords;
+}
+
+void addClassNames(const Variable* variable, std::set<std::string>& names) {
+    for (const Term* term : variable->terms()) {
+        if (term != nullptr) names.insert(term->className());
+    }
+}
+
+void addClassNames(const OutputVariable* variable, std::set<std::string>& names) {
+    addClassNames(static_cast<const Variable*>(variable), names);
+    if (variable->getAggregation() != nullptr) names.insert(variable->getAggregation()->className());
+    if (variable->getDefuzzifier() != nullptr) names.insert(variable->getDefuzzifier()->className());
+}
+
+void addClassNames(const RuleBlock* ruleBlock, std::set<std::string>& names) {
+    if (ruleBlock->getConjunction() != nullptr) names.insert(ruleBlock->getConjunction()->className());
+    if (ruleBlock->getDisjunction() != nullptr) names.insert(ruleBlock->getDisjunction()->className());
+    if (ruleBlock->getImplication() != nullptr) names.insert(ruleBlock->getImplication()->className());
+    if (ruleBlock->getActivation() != nullptr) names.insert(ruleBlock->getActivation()->className());
+}
+
+// Without the namespace qualification, a variable named after a class the text writes would hide the class.
+template <typename Part>
+std::set<std::string> classNamesWritten(const Part* part, const Engine* engine) {
+    std::set<std::string> names = {"Engine", "InputVariable", "OutputVariable", "RuleBlock", "Rule"};
+    if (engine != nullptr) {
+        for (const InputVariable* variable : engine->inputVariables()) addClassNames(variable, names);
+        for (const OutputVariable* variable : engine->outputVariables()) addClassNames(variable, names);
+        for (const RuleBlock* ruleBlock : engine->ruleBlocks()) addClassNames(ruleBlock, names);
+    }
+    addClassNames(part, names);
+    return names;
+}
+
+template <typename Part>
+std::string variableOf(const Part* part, const Engine* engine, bool usingNamespace, bool usingVariableNames) {
+    const std::set<std::string> classes = usingNamespace ? std::set<std::string>() : classNamesWritten(part, engine);
+    const std::set<std::string>& keywords = cppKeywords();
+    return detail::sourceVariableName(part, engine, usingVariableNames, [&](const std::string& name) {
+        return keywords.count(name) != 0 || classes.count(name) != 0;
+    });
+}
+
+std::string flag(bool value) { return value ? "true" : "false"; }
+
+}  // namespace
+
+CppExporter::CppExporter(bool usingNamespace, bool usingVariableNames)
+    : _usingNamespace(usingNamespace), _usingVariableNames(usingVariableNames) {}
+
+CppExporter::~CppExporter() = default;
+
+std::string CppExporter::name() const { return "CppExporter"; }
+
+CppExporter* CppExporter::clone() const { return new CppExporter(*this); }
+
+std::string CppExporter::toString(const Engine* engine) const {
+    std::string result = "//Code automatically generated with " + libraryNameAndVersion + ".\n\n";
+    if (!_usingNamespace) result += "using namespace ov;\n\n";
+    result += qualify("Engine* ") + "engine = new " + qualify("Engine;") + "\n";
+    result += "engine->setName(" + quoted(engine->getName()) + ");\n";
+    result += "engine->setDescription(" + quoted(engine->getDescription()) + ");\n";
+    result += "\n";
+    for (const InputVariable* inputVariable : engine->inputVariables()) {
+        result += toString(inputVariable, engine) + "\n";
+    }
+    for (const OutputVariable* outputVariable : engine->outputVariables()) {
+        result += toString(outputVariable, engine) + "\n";
+    }
+    for (const RuleBlock* ruleBlock : engine->ruleBlocks()) {
+        result += toString(ruleBlock, engine) + "\n";
+    }
+    return result;
+}
+
+std::string CppExporter::toString(const InputVariable* inputVariable, const Engine* engine) const {
+    const std::string v = variableOf(inputVariable, engine, _usingNamespace, _usingVariableNames);
+    std::string result = qualify("InputVariable* ") + v + " = new " + qualify("InputVariable;") + "\n";
+    result += v + "->setName(" + quoted(inputVariable->getName()) + ");\n";
+    result += v + "->setDescription(" + quoted(inputVariable->getDescription()) + ");\n";
+    result += v + "->setEnabled(" + flag(inputVariable->isEnabled()) + ");\n";
+    result += v + "->setRange(" + toString(inputVariable->getMinimum()) + ", " + toString(inputVariable->getMaximum()) +
+              ");\n";
+    result += v + "->setLockValueInRange(" + flag(inputVariable->isLockValueInRange()) + ");\n";
+    for (const Term* term : inputVariable->terms()) {
+        result += v + "->addTerm(" + toString(term) + ");\n";
+    }
+    result += "engine->addInputVariable(" + v + ");\n";
+    return result;
+}
+
+std::string CppExporter::toString(const OutputVariable* outputVariable, const Engine* engine) const {
+    const std::string v = variableOf(outputVariable, engine, _usingNamespace, _usingVariableNames);
+    std::string result = qualify("OutputVariable* ") + v + " = new " + qualify("OutputVariable;") + "\n";
+    result += v + "->setName(" + quoted(outputVariable->getName()) + ");\n";
+    result += v + "->setDescription(" + quoted(outputVariable->getDescription()) + ");\n";
+    result += v + "->setEnabled(" + flag(outputVariable->isEnabled()) + ");\n";
+    result += v + "->setRange(" + toString(outputVariable->getMinimum()) + ", " +
+              toString(outputVariable->getMaximum()) + ");\n";
+    result += v + "->setLockValueInRange(" + flag(outputVariable->isLockValueInRange()) + ");\n";
+    result += v + "->setAggregation(" + toString(outputVariable->getAggregation()) + ");\n";
+    result += v + "->setDefuzzifier(" + toString(outputVariable->getDefuzzifier()) + ");\n";
+    result += v + "->setDefaultValue(" + toString(outputVariable->getDefaultValue()) + ");\n";
+    result += v + "->setLockPreviousValue(" + flag(outputVariable->isLockPreviousValue()) + ");\n";
+    for (const Term* term : outputVariable->terms()) {
+        result += v + "->addTerm(" + toString(term) + ");\n";
+    }
+    result += "engine->addOutputVariable(" + v + ");\n";
+    return result;
+}
+
+std::string CppExporter::toString(const RuleBlock* ruleBlock, const Engine* engine) const {
+    const std::string v = variableOf(ruleBlock, engine, _usingNamespace, _usingVariableNames);
+    std::string result = qualify("RuleBlock* ") + v + " = new " + qualify("RuleBlock;") + "\n";
+    result += v + "->setName(" + quoted(ruleBlock->getName()) + ");\n";
+    result += v + "->setDescription(" + quoted(ruleBlock->getDescription()) + ");\n";
+    result += v + "->setEnabled(" + flag(ruleBlock->isEnabled()) + ");\n";
+    result += v + "->setConjunction(" + toString(ruleBlock->getConjunction()) + ");\n";
+    result += v + "->setDisjunction(" + toString(ruleBlock->getDisjunction()) + ");\n";
+    result += v + "->setImplication(" + toString(ruleBlock->getImplication()) + ");\n";
+    result += v + "->setActivation(" + toString(ruleBlock->getActivation()) + ");\n";
+    for (const Rule* rule : ruleBlock->rules()) {
+        result += v + "->addRule(" + qualify("Rule") + "::parse(" + quoted(rule->getText()) + ", engine));\n";
+    }
+    result += "engine->addRuleBlock(" + v + ");\n";
+    return result;
+}
+
+std::string CppExporter::toString(scalar value) const {
+    if (std::isnan(value)) return "ov::nan";
+    if (std::isinf(value)) return value > 0 ? "ov::inf" : "-ov::inf";
+    return Operation::str(value);
+}
+
+std::string CppExporter::toString(const Norm* norm) const {
+    if (norm == nullptr) return "ov::null";
+    return "new " + qualify(norm->className());
+}
+
+std::string CppExporter::toString(const Defuzzifier* defuzzifier) const {
+    if (defuzzifier == nullptr) return "ov::null";
+    if (const auto* integral = dynamic_cast<const IntegralDefuzzifier*>(defuzzifier)) {
+        return "new " + qualify(integral->className()) + "(" + Operation::str(integral->getResolution()) + ")";
+    }
+    if (const auto* weighted = dynamic_cast<const WeightedDefuzzifier*>(defuzzifier)) {
+        return "new " + qualify(weighted->className()) + "(" + quoted(weighted->getTypeName()) + ")";
+    }
+    return "new " + qualify(defuzzifier->className());
+}
+
+std::string CppExporter::toString(const Activation* activation) const {
+    if (activation == nullptr) return "ov::null";
+    const std::string arguments = detail::sourceArguments(
+        activation->parameters(), [this](scalar x) { return toString(x); },
+        [this](const std::string& text) { return quoted(text); });
+    if (arguments.empty()) return "new " + qualify(activation->className());
+    return "new " + qualify(activation->className()) + "(" + arguments + ")";
+}
+
+std::string CppExporter::toString(const Hedge* hedge) const {
+    const std::string name = hedge->name();
+    std::string className = name;
+    if (name == "any") {
+        className = "Any";
+    } else if (name == "extremely") {
+        className = "Extremely";
+    } else if (name == "not") {
+        className = "Not";
+    } else if (name == "seldom") {
+        className = "Seldom";
+    } else if (name == "somewhat") {
+        className = "Somewhat";
+    } else if (name == "very") {
+        className = "Very";
+    }
+    return "new " + qualify(className);
+}
+
+std::string CppExporter::toString(const Term* term) const {
+    if (term == nullptr) return "ov::null";
+    const auto number = [this](scalar x) { return toString(x); };
+    if (dynamic_cast<const Discrete*>(term) != nullptr) {
+        // The values of the parameter text, so a height other than 1 travels as the odd last value
+        // that create reads back as the height.
+        std::size_t count = 0;
+        const std::string values = detail::sourceNumbers(term->parameters(), number, &count);
+        return qualify("Discrete") + "::create(" + quoted(term->getName()) + ", " + std::to_string(count) +
+               (values.empty() ? "" : ", " + values) + ")";
+    }
+    if (const auto* function = dynamic_cast<const Function*>(term)) {
+        return qualify("Function") + "::create(" + quoted(function->getName()) + ", " + quoted(function->getFormula()) +
+               ", engine)";
+    }
+    if (const auto* linear = dynamic_cast<const Linear*>(term)) {
+        std::string coefficients;
+        for (const scalar coefficient : linear->coefficients()) coefficients += ", " + toString(coefficient);
+        return qualify("Linear") + "::create(" + quoted(linear->getName()) + ", engine" + coefficients + ")";
+    }
+    const std::string parameters = detail::sourceNumbers(term->parameters(), number);
+    return "new " + qualify(term->className()) + "(" + quoted(term->getName()) +
+           (parameters.empty() ? "" : ", " + parameters) + ")";
+}
+
+void CppExporter::setUsingNamespace(bool usingNamespace) { _usingNamespace = usingNamespace; }
+
+bool CppExporter::isUsingNamespace() const { return _usingNamespace; }
+
+std::string CppExporter::qualify(const std::string& text) const { return _usingNamespace ? "ov::" + text : text; }
+
+void CppExporter::setUsingVariableNames(bool usingVariableNames) { _usingVariableNames = usingVariableNames; }
+
+bool CppExporter::isUsingVariableNames() const { return _usingVariableNames; }
+
+std::string CppExporter::escape(const std::string& text) {
+    // Compilers warn about trigraphs even where they no longer replace them, and older standards do.
+    return detail::escapeStringLiteral(text, "\a\b\t\n\v\f\r", true);
+}
+
+std::string CppExporter::quoted(const std::string& text) const { return "\"" + escape(text) + "\""; }
+
+}  // namespace ov

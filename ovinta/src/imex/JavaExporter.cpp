@@ -1,0 +1,191 @@
+#include "ov/imex/JavaExporter.h"
+
+#include "SourceCode.h"
+#include "ov/Engine.h"
+#include "ov/Operation.h"
+#include "ov/activation/Activation.h"
+#include "ov/defuzzifier/Defuzzifier.h"
+#include "ov/defuzzifier/IntegralDefuzzifier.h"
+#include "ov/defuzzifier/WeightedDefuzzifier.h"
+#include "ov/norm/Norm.h"
+#include "ov/norm/SNorm.h"
+#include "ov/norm/TNorm.h"
+#include "ov/rule/Rule.h"
+#include "ov/rule/RuleBlock.h"
+#include "ov/term/Discrete.h"
+#include "ov/term/Function.h"
+#include "ov/term/Linear.h"
+#include "ov/term/Term.h"
+#include "ov/variable/InputVariable.h"
+#include "ov/variable/OutputVariable.h"
+
+#include <cmath>
+#include <set>
+
+namespace ov {
+
+namespace {
+
+bool isJavaReserved(const std::string& name) {
+    static const std::set<std::string> reserved = {
+        "abstract", "assert", "boolean", "break", "byte", "case", "catch", "char", "class", "const", "continue",
+        "default", "do", "double", "else", "enum", "extends", "final", "finally", "float", "for", "goto", "if",
+        "implements", "import", "instanceof", "int", "interface", "long", "native", "new", "package", "private",
+        "protected", "public", "return", "short", "static", "strictfp", "super", "switch", "synchronized", "this",
+        "throw", "throws", "transient", "try", "void", "volatile", "while", "_", "true", "false", "null", "var",
+        "yield", "record", "sealed", "permits",
+        // Declared by the text, or named before a dot, where a variable of that name would hide the class.
+        "engine", "Double", "Rule", "Discrete", "Function", "Linear"};
+    return reserved.count(name) != 0;
+}
+
+template <typename Part>
+std::string variableOf(const Part* part, const Engine* engine, bool usingVariableNames) {
+    return detail::sourceVariableName(part, engine, usingVariableNames, isJavaReserved);
+}
+
+std::string flag(bool value) { return value ? "true" : "false"; }
+
+}  // namespace
+
+JavaExporter::JavaExporter(bool usingVariableNames) : _usingVariableNames(usingVariableNames) {}
+
+JavaExporter::~JavaExporter() = default;
+
+std::string JavaExporter::name() const { return "JavaExporter"; }
+
+JavaExporter* JavaExporter::clone() const { return new JavaExporter(*this); }
+
+void JavaExporter::setUsingVariableNames(bool usingVariableNames) { _usingVariableNames = usingVariableNames; }
+
+bool JavaExporter::isUsingVariableNames() const { return _usingVariableNames; }
+
+std::string JavaExporter::toString(const Engine* engine) const {
+    std::string result = "//Code automatically generated with " + libraryNameAndVersion + ".\n\n";
+    result += "Engine engine = new Engine();\n";
+    result += "engine.setName(" + quoted(engine->getName()) + ");\n";
+    result += "engine.setDescription(" + quoted(engine->getDescription()) + ");\n";
+    result += "\n";
+    for (const InputVariable* inputVariable : engine->inputVariables()) {
+        result += toString(inputVariable, engine) + "\n";
+    }
+    for (const OutputVariable* outputVariable : engine->outputVariables()) {
+        result += toString(outputVariable, engine) + "\n";
+    }
+    for (const RuleBlock* ruleBlock : engine->ruleBlocks()) {
+        result += toString(ruleBlock, engine) + "\n";
+    }
+    return result;
+}
+
+std::string JavaExporter::toString(const InputVariable* inputVariable, const Engine* engine) const {
+    const std::string v = variableOf(inputVariable, engine, _usingVariableNames);
+    std::string result = "InputVariable " + v + " = new InputVariable();\n";
+    result += v + ".setName(" + quoted(inputVariable->getName()) + ");\n";
+    result += v + ".setDescription(" + quoted(inputVariable->getDescription()) + ");\n";
+    result += v + ".setEnabled(" + flag(inputVariable->isEnabled()) + ");\n";
+    result += v + ".setRange(" + toString(inputVariable->getMinimum()) + ", " + toString(inputVariable->getMaximum()) +
+              ");\n";
+    result += v + ".setLockValueInRange(" + flag(inputVariable->isLockValueInRange()) + ");\n";
+    for (const Term* term : inputVariable->terms()) {
+        result += v + ".addTerm(" + toString(term) + ");\n";
+    }
+    result += "engine.addInputVariable(" + v + ");\n";
+    return result;
+}
+
+std::string JavaExporter::toString(const OutputVariable* outputVariable, const Engine* engine) const {
+    const std::string v = variableOf(outputVariable, engine, _usingVariableNames);
+    std::string result = "OutputVariable " + v + " = new OutputVariable();\n";
+    result += v + ".setName(" + quoted(outputVariable->getName()) + ");\n";
+    result += v + ".setDescription(" + quoted(outputVariable->getDescription()) + ");\n";
+    result += v + ".setEnabled(" + flag(outputVariable->isEnabled()) + ");\n";
+    result += v + ".setRange(" + toString(outputVariable->getMinimum()) + ", " +
+              toString(outputVariable->getMaximum()) + ");\n";
+    result += v + ".setLockValueInRange(" + flag(outputVariable->isLockValueInRange()) + ");\n";
+    result += v + ".setAggregation(" + toString(outputVariable->getAggregation()) + ");\n";
+    result += v + ".setDefuzzifier(" + toString(outputVariable->getDefuzzifier()) + ");\n";
+    result += v + ".setDefaultValue(" + toString(outputVariable->getDefaultValue()) + ");\n";
+    result += v + ".setLockPreviousValue(" + flag(outputVariable->isLockPreviousValue()) + ");\n";
+    for (const Term* term : outputVariable->terms()) {
+        result += v + ".addTerm(" + toString(term) + ");\n";
+    }
+    result += "engine.addOutputVariable(" + v + ");\n";
+    return result;
+}
+
+std::string JavaExporter::toString(const RuleBlock* ruleBlock, const Engine* engine) const {
+    const std::string v = variableOf(ruleBlock, engine, _usingVariableNames);
+    std::string result = "RuleBlock " + v + " = new RuleBlock();\n";
+    result += v + ".setName(" + quoted(ruleBlock->getName()) + ");\n";
+    result += v + ".setDescription(" + quoted(ruleBlock->getDescription()) + ");\n";
+    result += v + ".setEnabled(" + flag(ruleBlock->isEnabled()) + ");\n";
+    result += v + ".setConjunction(" + toString(ruleBlock->getConjunction()) + ");\n";
+    result += v + ".setDisjunction(" + toString(ruleBlock->getDisjunction()) + ");\n";
+    result += v + ".setImplication(" + toString(ruleBlock->getImplication()) + ");\n";
+    result += v + ".setActivation(" + toString(ruleBlock->getActivation()) + ");\n";
+    for (const Rule* rule : ruleBlock->rules()) {
+        result += v + ".addRule(Rule.parse(" + quoted(rule->getText()) + ", engine));\n";
+    }
+    result += "engine.addRuleBlock(" + v + ");\n";
+    return result;
+}
+
+std::string JavaExporter::toString(scalar value) const {
+    if (std::isnan(value)) return "Double.NaN";
+    if (std::isinf(value)) return value > 0 ? "Double.POSITIVE_INFINITY" : "Double.NEGATIVE_INFINITY";
+    return Operation::str(value);
+}
+
+std::string JavaExporter::toString(const Norm* norm) const {
+    if (norm == nullptr) return "null";
+    return "new " + norm->className() + "()";
+}
+
+std::string JavaExporter::toString(const Defuzzifier* defuzzifier) const {
+    if (defuzzifier == nullptr) return "null";
+    if (const auto* integral = dynamic_cast<const IntegralDefuzzifier*>(defuzzifier)) {
+        return "new " + integral->className() + "(" + Operation::str(integral->getResolution()) + ")";
+    }
+    if (const auto* weighted = dynamic_cast<const WeightedDefuzzifier*>(defuzzifier)) {
+        return "new " + weighted->className() + "(" + quoted(weighted->getTypeName()) + ")";
+    }
+    return "new " + defuzzifier->className() + "()";
+}
+
+std::string JavaExporter::toString(const Activation* activation) const {
+    if (activation == nullptr) return "null";
+    const std::string arguments = detail::sourceArguments(
+        activation->parameters(), [this](scalar x) { return toString(x); },
+        [this](const std::string& text) { return quoted(text); });
+    return "new " + activation->className() + "(" + arguments + ")";
+}
+
+std::string JavaExporter::toString(const Term* term) const {
+    if (term == nullptr) return "null";
+    const auto number = [this](scalar x) { return toString(x); };
+    if (dynamic_cast<const Discrete*>(term) != nullptr) {
+        // As in C++, the values of the parameter text: a height other than 1 is the odd last value.
+        const std::string values = detail::sourceNumbers(term->parameters(), number);
+        return "Discrete.create(" + quoted(term->getName()) + (values.empty() ? "" : ", " + values) + ")";
+    }
+    if (const auto* function = dynamic_cast<const Function*>(term)) {
+        return "Function.create(" + quoted(function->getName()) + ", " + quoted(function->getFormula()) + ", engine)";
+    }
+    if (const auto* linear = dynamic_cast<const Linear*>(term)) {
+        std::string coefficients;
+        for (const scalar coefficient : linear->coefficients()) coefficients += ", " + toString(coefficient);
+        return "Linear.create(" + quoted(linear->getName()) + ", engine" + coefficients + ")";
+    }
+    const std::string parameters = detail::sourceNumbers(term->parameters(), number);
+    return "new " + term->className() + "(" + quoted(term->getName()) + (parameters.empty() ? "" : ", " + parameters) +
+           ")";
+}
+
+std::string JavaExporter::escape(const std::string& text) {
+    return detail::escapeStringLiteral(text, "\b\t\n\f\r", false);
+}
+
+std::string JavaExporter::quoted(const std::string& text) const { return "\"" + escape(text) + "\""; }
+
+}  // namespace ov
