@@ -77,9 +77,9 @@ public:
     virtual void setContourColor(const std::string& contourColor);
     virtual std::string getContourColor() const;
 
-    // The text as an R string literal between double quotes: backslash, double quote and control
-    // characters escaped, line feeds kept (R reads them inside a string); R cannot hold a NUL, so it
-    // is dropped.
+    // The text as an R string literal between double quotes: backslash, double quote, control characters
+    // and bytes that are no UTF-8 escaped, line feeds kept (R reads them inside a string); R cannot hold
+    // a NUL, so it is dropped.
     static std::string quoted(const std::string& text);
 
 private:

@@ -64,6 +64,47 @@ const char* namedEscape(char c) {
     }
 }
 
+// Always two digits, so a hexadecimal digit that follows is not taken into the escape.
+void appendHexEscape(std::string& result, unsigned char code) {
+    static const char* const hexDigits = "0123456789abcdef";
+    result += "\\x";
+    result += hexDigits[code >> 4];
+    result += hexDigits[code & 0x0f];
+}
+
+// The length of the well-formed UTF-8 sequence that starts at text[at], or 0 when the bytes there are no
+// UTF-8 (a stray continuation byte, a cut sequence, an overlong form, a surrogate or beyond U+10FFFF).
+std::size_t utf8SequenceLength(const std::string& text, std::size_t at) {
+    const auto byte = [&text](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(at);
+    std::size_t length = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xbf;
+    if (lead >= 0xc2 && lead <= 0xdf) {
+        length = 2;
+    } else if (lead >= 0xe0 && lead <= 0xef) {
+        length = 3;
+        low = lead == 0xe0 ? 0xa0 : 0x80;
+        high = lead == 0xed ? 0x9f : 0xbf;
+    } else if (lead >= 0xf0 && lead <= 0xf4) {
+        length = 4;
+        low = lead == 0xf0 ? 0x90 : 0x80;
+        high = lead == 0xf4 ? 0x8f : 0xbf;
+    } else {
+        return 0;
+    }
+    if (text.size() - at < length) {
+        return 0;
+    }
+    for (std::size_t i = 1; i < length; ++i) {
+        const unsigned char next = byte(at + i);
+        if (next < (i == 1 ? low : 0x80) || next > (i == 1 ? high : 0xbf)) {
+            return 0;
+        }
+    }
+    return length;
+}
+
 // The script is written only once it exists whole, so a failed export leaves an existing file untouched.
 void writeFile(const std::string& path, const std::string& script, const char* function) {
     std::ofstream file(path.c_str(), std::ios::out | std::ios::trunc);
@@ -102,13 +143,22 @@ void RScriptExporter::setContourColor(const std::string& contourColor) { _contou
 std::string RScriptExporter::getContourColor() const { return _contourColor; }
 
 std::string RScriptExporter::quoted(const std::string& text) {
-    static const char* const hexDigits = "0123456789abcdef";
     std::string result;
     result.reserve(text.size() + 2);
     result += '"';
-    for (char c : text) {
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const char c = text[at];
         const auto code = static_cast<unsigned char>(c);
-        if (c == '\\' || c == '"') {
+        if (code >= 0x80) {
+            // R refuses to parse a script with bytes that are no UTF-8; escaped, they reach R as they are.
+            const std::size_t length = utf8SequenceLength(text, at);
+            if (length == 0) {
+                appendHexEscape(result, code);
+            } else {
+                result.append(text, at, length);
+                at += length - 1;
+            }
+        } else if (c == '\\' || c == '"') {
             result += '\\';
             result += c;
         } else if (c == '\n') {
@@ -119,10 +169,7 @@ std::string RScriptExporter::quoted(const std::string& text) {
         } else if (const char* named = namedEscape(c)) {
             result += named;
         } else if (code < 0x20 || code == 0x7f) {
-            // Always two digits, so a hexadecimal digit that follows is not taken into the escape.
-            result += "\\x";
-            result += hexDigits[code >> 4];
-            result += hexDigits[code & 0x0f];
+            appendHexEscape(result, code);
         } else {
             result += c;
         }

@@ -337,6 +337,21 @@ TEST(OvdExporterTest, FilesOfTheGridAndOfRows) {
                   "[file error] file <" + missing + "> could not be created");
 }
 
+TEST(OvdExporterTest, FilesThatFailAtWritingAreReported) {
+    // /dev/full opens for writing but refuses every byte written to it.
+    if (!std::ifstream("/dev/full").is_open()) {
+        GTEST_SKIP() << "no /dev/full on this system";
+    }
+    std::unique_ptr<Engine> engine = engineOf(kSumEngine);
+    const OvdExporter exporter(" ");
+    const std::string words = "[file error] file </dev/full> could not be written";
+    expectOvErrorAt([&] { exporter.toFile("/dev/full", engine.get(), 4, OvdExporter::AllVariables); }, words,
+                    "src/imex/OvdExporter::ov::OvdExporter::toFile");
+    std::istringstream rows("0 1\n");
+    expectOvErrorAt([&] { exporter.toFile("/dev/full", engine.get(), rows); }, words,
+                    "src/imex/OvdExporter::ov::OvdExporter::toFile");
+}
+
 TEST(OvdExporterTest, NameCloneAndSettings) {
     OvdExporter exporter("\t");
     exporter.setExportHeader(false);

@@ -562,7 +562,19 @@ TEST(RScriptExporterTest, QuotedEscapesForR) {
          "f\x1f\x7f",
          "\"\\x01f\\x1f\\x7f\""},
         {std::string("a\0b", 3), "\"ab\""},
-        {"\xc3\xa9t\xc3\xa9", "\"\xc3\xa9t\xc3\xa9\""},
+        // Well-formed UTF-8 stays as it is.
+        {"\xc3\xa9t\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80", "\"\xc3\xa9t\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80\""},
+        // R refuses to parse a script holding bytes that are no UTF-8; escaped, they reach R unchanged.
+        {"caf\xe9", "\"caf\\xe9\""},
+        {"\x80x", "\"\\x80x\""},
+        {"\xc3", "\"\\xc3\""},
+        {"\xe2\x82", "\"\\xe2\\x82\""},
+        {"\xc0\x80\xc1\xbf", "\"\\xc0\\x80\\xc1\\xbf\""},  // overlong
+        {"\xe0\x80\xaf", "\"\\xe0\\x80\\xaf\""},           // overlong
+        {"\xed\xa0\x80", "\"\\xed\\xa0\\x80\""},           // surrogate
+        {"\xf4\x90\x80\x80", "\"\\xf4\\x90\\x80\\x80\""},  // beyond U+10FFFF
+        {"\xf8\x88\x80\x80\x80\xff", "\"\\xf8\\x88\\x80\\x80\\x80\\xff\""},
+        {"\xc3\xa9\xe9\xc3\xa9", "\"\xc3\xa9\\xe9\xc3\xa9\""},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.expected, RScriptExporter::quoted(c.text)) << c.text;
@@ -669,9 +681,9 @@ protected:
 TEST_F(RScriptRunTest, EmbeddedDatasetDrawsTheSurfacesIntoThePdf) {
     std::unique_ptr<Engine> engine = engineOf(kSumEngine);
     // A name that would run R code creating a file if it escaped its string, and a description with a backslash,
-    // a quote, control characters and a line feed that must reach R exactly.
+    // a quote, control characters, a line feed and a byte that is no UTF-8, which must all reach R exactly.
     engine->setName("x\"; file.create(\"injected\"); \"");
-    engine->setDescription("C:\\Users\\x \"quoted\"\t\r\x01\nsecond line");
+    engine->setDescription("C:\\Users\\x \"quoted\"\t\r\x01\nsecond line, caf\xe9 in Latin-1");
     const std::string script =
         RScriptExporter().toString(engine.get(), engine->getInputVariable(0), engine->getInputVariable(1), 16,
                                    OvdExporter::AllVariables, engine->outputVariables()) +
