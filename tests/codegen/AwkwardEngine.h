@@ -26,10 +26,12 @@ namespace codegen {
 // Quotes, backslashes (one before a "u", which javac and a C++ compiler would otherwise read as a character
 // escape), control characters and non-ASCII bytes in every kind of quoted text; non-finite numbers in
 // ranges, parameters, points, coefficients, default values and activation parameters; variable names that
-// are keywords, class names, start with a digit, hold a dot, or filter to a name already taken.
+// are keywords, class names, start with a digit, hold a dot, or filter to a name already taken, and class
+// names that compile as variables where they stand.
 inline std::unique_ptr<ov::Engine> awkwardEngine() {
     auto engine = std::make_unique<ov::Engine>("x\"); system(\"id\"); //");
-    engine->setDescription("C:\\Users\\x \\u0022 \\n tab\there\nnew line \x01 bell\a del\x7f \xc3\xa9t\xc3\xa9 ?\?/");
+    engine->setDescription(
+        "C:\\Users\\x \\u0022 \\n tab\there\nnew line \x01 bell\a del\x7f \xc3\xa9t\xc3\xa9 ?\?/ caf\xe9");
 
     auto* keyword = new ov::InputVariable("int", -ov::inf, ov::inf);
     keyword->setDescription("ends with a backslash\\");
@@ -42,6 +44,17 @@ inline std::unique_ptr<ov::Engine> awkwardEngine() {
     quoted->setLockValueInRange(true);
     quoted->addTerm(new ov::Ramp("up", 0.0, ov::inf));
     engine->addInputVariable(quoted);
+
+    // Names that stay as they are, since nothing after them could take them for a variable: "ov" and the
+    // makers' classes stand only before "::", and the engine's class only before every part.
+    auto* beforeScope = new ov::InputVariable("ov", 0.0, ov::inf);
+    beforeScope->addTerm(ov::Discrete::create("d", 4, 0.0, 0.0, 1.0, 1.0));
+    engine->addInputVariable(beforeScope);
+    auto* maker = new ov::InputVariable("Discrete", 0.0, 1.0);
+    maker->addTerm(ov::Discrete::create("d", 2, 0.5, 1.0));
+    engine->addInputVariable(maker);
+    engine->addInputVariable(new ov::InputVariable("Rule", 0.0, 1.0));
+    engine->addInputVariable(new ov::InputVariable("Engine", 0.0, 1.0));
 
     auto* declared = new ov::OutputVariable("engine", 0.0, 1.0);
     declared->setDescription("\t");
@@ -59,6 +72,8 @@ inline std::unique_ptr<ov::Engine> awkwardEngine() {
     className->setLockPreviousValue(true);
     className->addTerm(new ov::Triangle("t", 0.0, 0.5, 1.0));
     engine->addOutputVariable(className);
+
+    engine->addOutputVariable(new ov::OutputVariable("InputVariable", 0.0, 1.0));
 
     auto* dotted = new ov::OutputVariable("1st.value", 0.0, 1.0);
     dotted->setAggregation(new ov::Maximum);

@@ -56,8 +56,9 @@ public:
     virtual bool isUsingVariableNames() const;
 
     // The text as the inside of a C++ string literal: backslash, double quote and control characters
-    // escaped (control characters other than the named escapes as three octal digits), and "\?" for a
-    // question mark that follows another, so that no trigraph forms; any other text comes back unchanged.
+    // escaped (control characters other than the named escapes as three octal digits, as is every byte
+    // that is not part of valid UTF-8), and "\?" for the second question mark of a trigraph; any other
+    // text comes back unchanged.
     static std::string escape(const std::string& text);
 
 private:

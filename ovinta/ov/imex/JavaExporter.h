@@ -49,8 +49,9 @@ public:
     // The text as the inside of a Java string literal: backslash, double quote and control characters
     // escaped (control characters other than the named escapes as three octal digits, never as \u escapes,
     // which javac would turn back into raw characters before reading the literal). Doubling every
-    // backslash also keeps a backslash-u of the text from being read as a unicode escape. Any other text
-    // comes back unchanged.
+    // backslash also keeps a backslash-u of the text from being read as a unicode escape. A byte that is
+    // not part of valid UTF-8, which javac refuses, becomes the octal escape of the Latin-1 character.
+    // Any other text comes back unchanged.
     static std::string escape(const std::string& text);
 
 private:

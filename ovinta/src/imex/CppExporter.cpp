@@ -19,6 +19,7 @@
 #include "ov/term/Term.h"
 #include "ov/variable/InputVariable.h"
 #include "ov/variable/OutputVariable.h"
+#include "ov/variable/Variable.h"
 
 #include <cmath>
 #include <set>
@@ -27,8 +28,8 @@ namespace ov {
 
 namespace {
 
-const std::set<std::string>& cppKeywords() {
-    static const std::set<std::string> keywords = {
+bool isCppReserved(const std::string& name) {
+    static const std::set<std::string> reserved = {
         "alignas", "alignof", "and", "and_eq", "asm", "auto", "bitand", "bitor", "bool", "break", "case", "catch",
         "char", "char8_t", "char16_t", "char32_t", "class", "compl", "concept", "const", "consteval", "constexpr",
         "constinit", "const_cast", "continue", "co_await", "co_return", "co_yield", "decltype", "default", "delete",
@@ -38,50 +39,60 @@ const std::set<std::string>& cppKeywords() {
         "requires", "return", "short", "signed", "sizeof", "static", "static_assert", "static_cast", "struct", "switch",
         "template", "this", "thread_local", "throw", "true", "try", "typedef", "typeid", "typename", "union",
         "unsigned", "using", "virtual", "void", "volatile", "wchar_t", "while", "xor", "xor_eq",
-        // Declared or used by the text itself.
-        "engine", "ov"};
-    return keywords;
+        // Declared by the text itself.
+        "engine"};
+    return reserved.count(name) != 0;
 }
 
-void addClassNames(const Variable* variable, std::set<std::string>& names) {
-    for (const Term* term : variable->terms()) {
-        if (term != nullptr) names.insert(term->className());
-    }
+// Discrete, Function and Linear terms are made through "Class::create", and a name in front of "::" is
+// never taken for a variable; every other class is written after "new" or as a declared type.
+bool isMadeByCreate(const Term* term) {
+    return dynamic_cast<const Discrete*>(term) != nullptr || dynamic_cast<const Function*>(term) != nullptr ||
+           dynamic_cast<const Linear*>(term) != nullptr;
 }
 
-void addClassNames(const OutputVariable* variable, std::set<std::string>& names) {
-    addClassNames(static_cast<const Variable*>(variable), names);
-    if (variable->getAggregation() != nullptr) names.insert(variable->getAggregation()->className());
-    if (variable->getDefuzzifier() != nullptr) names.insert(variable->getDefuzzifier()->className());
-}
-
-void addClassNames(const RuleBlock* ruleBlock, std::set<std::string>& names) {
-    if (ruleBlock->getConjunction() != nullptr) names.insert(ruleBlock->getConjunction()->className());
-    if (ruleBlock->getDisjunction() != nullptr) names.insert(ruleBlock->getDisjunction()->className());
-    if (ruleBlock->getImplication() != nullptr) names.insert(ruleBlock->getImplication()->className());
-    if (ruleBlock->getActivation() != nullptr) names.insert(ruleBlock->getActivation()->className());
-}
-
-// Without the namespace qualification, a variable named after a class the text writes would hide the class.
 template <typename Part>
-std::set<std::string> classNamesWritten(const Part* part, const Engine* engine) {
-    std::set<std::string> names = {"Engine", "InputVariable", "OutputVariable", "RuleBlock", "Rule"};
-    if (engine != nullptr) {
-        for (const InputVariable* variable : engine->inputVariables()) addClassNames(variable, names);
-        for (const OutputVariable* variable : engine->outputVariables()) addClassNames(variable, names);
-        for (const RuleBlock* ruleBlock : engine->ruleBlocks()) addClassNames(ruleBlock, names);
+void addClassName(const Part* part, std::set<std::string>& names) {
+    if (part != nullptr) names.insert(part->className());
+}
+
+void addTermClassNames(const Variable& variable, std::set<std::string>& names) {
+    for (const Term* term : variable.terms()) {
+        if (term != nullptr && !isMadeByCreate(term)) names.insert(term->className());
     }
-    addClassNames(part, names);
-    return names;
+}
+
+// Without the namespace, a variable named after a class that a later statement writes would hide the class.
+detail::SourceNaming cppNaming(bool usingNamespace) {
+    detail::SourceNaming naming;
+    naming.isReserved = isCppReserved;
+    if (usingNamespace) return naming;
+    naming.usedByInput = [](const InputVariable& variable) {
+        std::set<std::string> names = {"InputVariable"};
+        addTermClassNames(variable, names);
+        return names;
+    };
+    naming.usedByOutput = [](const OutputVariable& variable) {
+        std::set<std::string> names = {"OutputVariable"};
+        addClassName(variable.getAggregation(), names);
+        addClassName(variable.getDefuzzifier(), names);
+        addTermClassNames(variable, names);
+        return names;
+    };
+    naming.usedByRuleBlock = [](const RuleBlock& ruleBlock) {
+        std::set<std::string> names = {"RuleBlock"};
+        addClassName(ruleBlock.getConjunction(), names);
+        addClassName(ruleBlock.getDisjunction(), names);
+        addClassName(ruleBlock.getImplication(), names);
+        addClassName(ruleBlock.getActivation(), names);
+        return names;
+    };
+    return naming;
 }
 
 template <typename Part>
 std::string variableOf(const Part* part, const Engine* engine, bool usingNamespace, bool usingVariableNames) {
-    const std::set<std::string> classes = usingNamespace ? std::set<std::string>() : classNamesWritten(part, engine);
-    const std::set<std::string>& keywords = cppKeywords();
-    return detail::sourceVariableName(part, engine, usingVariableNames, [&](const std::string& name) {
-        return keywords.count(name) != 0 || classes.count(name) != 0;
-    });
+    return detail::sourceVariableName(part, engine, usingVariableNames, cppNaming(usingNamespace));
 }
 
 std::string flag(bool value) { return value ? "true" : "false"; }

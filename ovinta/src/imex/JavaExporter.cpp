@@ -18,7 +18,9 @@
 #include "ov/term/Term.h"
 #include "ov/variable/InputVariable.h"
 #include "ov/variable/OutputVariable.h"
+#include "ov/variable/Variable.h"
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -32,16 +34,65 @@ bool isJavaReserved(const std::string& name) {
         "default", "do", "double", "else", "enum", "extends", "final", "finally", "float", "for", "goto", "if",
         "implements", "import", "instanceof", "int", "interface", "long", "native", "new", "package", "private",
         "protected", "public", "return", "short", "static", "strictfp", "super", "switch", "synchronized", "this",
-        "throw", "throws", "transient", "try", "void", "volatile", "while", "_", "true", "false", "null", "var",
-        "yield", "record", "sealed", "permits",
-        // Declared by the text, or named before a dot, where a variable of that name would hide the class.
-        "engine", "Double", "Rule", "Discrete", "Function", "Linear"};
+        "throw", "throws", "transient", "try", "void", "volatile", "while", "_", "true", "false", "null",
+        // Declared by the text itself.
+        "engine"};
     return reserved.count(name) != 0;
+}
+
+bool isFinite(scalar x) { return std::isfinite(x); }
+
+// A local variable hides a class of the same name wherever the class stands before a dot: the makers of
+// Discrete, Function and Linear terms, Rule.parse, and the constants of Double. After "new" and as a
+// declared type a class cannot be hidden.
+void addNamesBeforeDots(const Variable& variable, std::set<std::string>& names) {
+    if (!isFinite(variable.getMinimum()) || !isFinite(variable.getMaximum())) names.insert("Double");
+    for (const Term* term : variable.terms()) {
+        if (term == nullptr) continue;
+        if (dynamic_cast<const Discrete*>(term) != nullptr) {
+            names.insert("Discrete");
+            if (detail::hasNonFiniteNumber(term->parameters())) names.insert("Double");
+        } else if (dynamic_cast<const Function*>(term) != nullptr) {
+            names.insert("Function");
+        } else if (const auto* linear = dynamic_cast<const Linear*>(term)) {
+            names.insert("Linear");
+            const std::vector<scalar>& coefficients = linear->coefficients();
+            if (!std::all_of(coefficients.begin(), coefficients.end(), isFinite)) names.insert("Double");
+        } else if (detail::hasNonFiniteNumber(term->parameters())) {
+            names.insert("Double");
+        }
+    }
+}
+
+detail::SourceNaming javaNaming() {
+    detail::SourceNaming naming;
+    naming.isReserved = isJavaReserved;
+    naming.usedByInput = [](const InputVariable& variable) {
+        std::set<std::string> names;
+        addNamesBeforeDots(variable, names);
+        return names;
+    };
+    naming.usedByOutput = [](const OutputVariable& variable) {
+        std::set<std::string> names;
+        addNamesBeforeDots(variable, names);
+        if (!isFinite(variable.getDefaultValue())) names.insert("Double");
+        return names;
+    };
+    naming.usedByRuleBlock = [](const RuleBlock& ruleBlock) {
+        std::set<std::string> names;
+        if (!ruleBlock.rules().empty()) names.insert("Rule");
+        if (ruleBlock.getActivation() != nullptr &&
+            detail::hasNonFiniteNumber(ruleBlock.getActivation()->parameters())) {
+            names.insert("Double");
+        }
+        return names;
+    };
+    return naming;
 }
 
 template <typename Part>
 std::string variableOf(const Part* part, const Engine* engine, bool usingVariableNames) {
-    return detail::sourceVariableName(part, engine, usingVariableNames, isJavaReserved);
+    return detail::sourceVariableName(part, engine, usingVariableNames, javaNaming());
 }
 
 std::string flag(bool value) { return value ? "true" : "false"; }

@@ -49,6 +49,7 @@ namespace ov {
 namespace {
 
 using test::declaredVariable;
+using test::declaredVariables;
 using test::namedParts;
 
 // A hedge the writer has no class for: its name is written as the class.
@@ -317,39 +318,82 @@ TEST(CppExporterTest, VariableNames) {
         {{"room temperature"}, {"power"}, {""}, false, true, {"roomtemperature", "power", "ruleBlock"}},
         {{}, {}, {"", "main rules", ""}, false, true, {"ruleBlock1", "mainrules", "ruleBlock3"}},
         {{"+++", " "}, {}, {}, false, true, {"unnamed", "unnamed_2"}},
-        // Names that would not compile: keywords, names the text declares or uses, leading digits, dots.
+        // Names that would not compile: keywords, the engine's own variable, leading digits, dots. A name in
+        // front of "::" is never taken for a variable, so "ov" stays.
         {{"int", "2nd", "a.b", "engine", "ov"},
          {"new"},
          {"while"},
          false,
          true,
-         {"int_", "_2nd", "a_b", "engine_", "ov_", "new_", "while_"}},
-        // A part does not hide a class that the text writes without the namespace.
-        {{"Triangle", "Engine"}, {"Rule"}, {"Minimum"}, false, true, {"Triangle_", "Engine_", "Rule_", "Minimum"}},
-        {{"Triangle", "Engine"}, {"Rule"}, {}, true, true, {"Triangle", "Engine", "Rule"}},
-        // Each name is declared once; a later part that filters to a taken name is numbered.
-        {{"x", "x", "x_2"}, {"fan"}, {"fan", "f.an"}, false, true, {"x", "x_2", "x_2_2", "fan", "fan_2", "f_an"}},
+         {"int_", "_2nd", "a_b", "engine_", "ov", "new_", "while_"}},
+        {{"concept", "and"}, {}, {}, true, true, {"concept_", "and_"}},
+        // A part may not hide a class that its own or a later statement writes without the namespace; the
+        // engine's class comes before every part, and rules are parsed through "Rule::".
+        {{"Triangle", "Engine"}, {"Rule"}, {"Minimum"}, false, true, {"Triangle_", "Engine", "Rule", "Minimum"}},
+        {{"OutputVariable", "InputVariable"},
+         {"RuleBlock"},
+         {},
+         false,
+         true,
+         {"OutputVariable_", "InputVariable_", "RuleBlock"}},
+        {{},
+         {"InputVariable"},
+         {"OutputVariable", "RuleBlock"},
+         false,
+         true,
+         {"InputVariable", "OutputVariable", "RuleBlock_"}},
+        {{"Triangle", "InputVariable"},
+         {"RuleBlock"},
+         {"RuleBlock"},
+         true,
+         true,
+         {"Triangle", "InputVariable", "RuleBlock", "RuleBlock_2"}},
+        // Each name is declared once; a later part that filters to a taken name is numbered, with a number
+        // that no part is named after.
+        {{"x", "x", "x_2"}, {"fan"}, {"fan", "f.an"}, false, true, {"x", "x_3", "x_2", "fan", "fan_2", "f_an"}},
+        {{"int", "int_"}, {}, {}, false, true, {"int__2", "int_"}},
     };
     for (const auto& c : cases) {
         const std::unique_ptr<Engine> engine = namedParts(c.inputs, c.outputs, c.ruleBlocks);
         const CppExporter exporter(c.usingNamespace, c.usingVariableNames);
-        std::vector<std::string> names;
-        for (const InputVariable* v : engine->inputVariables()) {
-            names.push_back(declaredVariable(exporter.toString(v, engine.get())));
-        }
-        for (const OutputVariable* v : engine->outputVariables()) {
-            names.push_back(declaredVariable(exporter.toString(v, engine.get())));
-        }
-        for (const RuleBlock* b : engine->ruleBlocks()) {
-            names.push_back(declaredVariable(exporter.toString(b, engine.get())));
-        }
-        EXPECT_EQ(names, c.expected);
+        EXPECT_EQ(declaredVariables(exporter, *engine), c.expected);
         // The whole text uses the names of the parts' own statements.
         const std::string text = exporter.toString(engine.get());
         for (const std::string& name : c.expected) {
             EXPECT_NE(text.find(" " + name + " = new "), std::string::npos) << name;
         }
     }
+}
+
+TEST(CppExporterTest, OnlyAVariableThatWouldHideAClassWrittenAfterItIsRenamed) {
+    Engine engine;
+    auto* discrete = new InputVariable("Discrete");
+    discrete->addTerm(new Discrete("d", {{0, 1}}));
+    discrete->addTerm(new Triangle("t", 0, 0.5, 1));
+    discrete->addTerm(new Function("f", "1"));
+    engine.addInputVariable(discrete);
+    engine.addInputVariable(new InputVariable("Triangle"));
+    engine.addInputVariable(new InputVariable("Function"));
+    auto* linear = new OutputVariable("Linear");
+    linear->addTerm(new Linear("l", {1, 2, 3, 4}));
+    engine.addOutputVariable(linear);
+    auto* centroid = new OutputVariable("Centroid");
+    centroid->setDefuzzifier(new Centroid(10));
+    engine.addOutputVariable(centroid);
+    engine.addOutputVariable(new OutputVariable("Maximum"));
+    auto* general = new RuleBlock("General");
+    general->setDisjunction(new Maximum);
+    general->setActivation(new General);
+    general->addRule(new Rule("if Triangle is t then Centroid is x"));
+    engine.addRuleBlock(general);
+    engine.addRuleBlock(new RuleBlock("Rule"));
+
+    EXPECT_EQ(declaredVariables(CppExporter(false, true), engine),
+              (std::vector<std::string>{"Discrete", "Triangle", "Function", "Linear", "Centroid_", "Maximum_",
+                                        "General_", "Rule"}));
+    EXPECT_EQ(declaredVariables(CppExporter(true, true), engine),
+              (std::vector<std::string>{"Discrete", "Triangle", "Function", "Linear", "Centroid", "Maximum", "General",
+                                        "Rule"}));
 }
 
 TEST(CppExporterTest, APartTheEngineDoesNotHoldComesOnePastTheLast) {
@@ -380,8 +424,15 @@ TEST(CppExporterTest, EscapingOfQuotedTexts) {
         {"\x01"
          "2\x1f\x7f",
          "\\0012\\037\\177"},
-        {"what?\?/ really?\?\?", "what?\\?/ really?\\?\\?"},
+        // A backslash goes only between the two question marks of a trigraph.
+        {"what?\?/ really?\?\?", "what?\\?/ really?\?\?"},
+        {"?\?= ?\?( ?\?/ ?\?) ?\?' ?\?< ?\?! ?\?> ?\?- ?\?a ?\?\?=",
+         "?\\?= ?\\?( ?\\?/ ?\\?) ?\\?' ?\\?< ?\\?! ?\\?> ?\\?- ?\?a ?\?\\?="},
         {"\xc3\xa9t\xc3\xa9", "\xc3\xa9t\xc3\xa9"},
+        // UTF-8 stays as it is; a byte outside a valid sequence (a Latin-1 letter, an overlong form, a
+        // surrogate, a cut sequence) is written as its three octal digits, which give back the same byte.
+        {"caf\xe9 \xf0\x9f\x98\x80 \xc0\xaf \xed\xa0\x80 \xe2\x82",
+         "caf\\351 \xf0\x9f\x98\x80 \\300\\257 \\355\\240\\200 \\342\\202"},
         {"", ""},
     };
     for (const auto& c : cases) EXPECT_EQ(CppExporter::escape(c.text), c.escaped) << c.text;

@@ -34,7 +34,7 @@
 namespace ov {
 namespace {
 
-using test::declaredVariable;
+using test::declaredVariables;
 using test::namedParts;
 
 const char* const sampleWithVariableNames =
@@ -160,31 +160,52 @@ TEST(JavaExporterTest, VariableNames) {
         {{"a"}, {"b", "c"}, {"d"}, false, {"inputVariable", "outputVariable1", "outputVariable2", "ruleBlock"}},
         {{}, {}, {"x", "y"}, false, {"ruleBlock1", "ruleBlock2"}},
         {{"room temperature"}, {"power"}, {"", "main"}, true, {"roomtemperature", "power", "ruleBlock1", "main"}},
-        // Java's keywords and literals, and the names the text declares or puts before a dot.
+        // Java's keywords and literals, the engine's own variable, and a class that the part's own range puts
+        // before a dot; classes that no statement from the part on puts before a dot stay.
         {{"int", "null", "_", "engine", "Double", "Rule"},
          {"Function", "Linear", "Discrete"},
          {"2nd.try"},
          true,
-         {"int_", "null_", "__", "engine_", "Double_", "Rule_", "Function_", "Linear_", "Discrete_", "_2nd_try"}},
+         {"int_", "null_", "__", "engine_", "Double_", "Rule", "Function", "Linear", "Discrete", "_2nd_try"}},
+        // Words that are keywords only in other places of a Java program.
+        {{},
+         {"var", "yield", "record", "sealed", "permits"},
+         {},
+         true,
+         {"var", "yield", "record", "sealed", "permits"}},
         // Class names after "new" or in declarations cannot be hidden by a variable.
         {{"Triangle", "Engine"}, {"ov"}, {}, true, {"Triangle", "Engine", "ov"}},
         {{"x", "x"}, {"x"}, {"x"}, true, {"x", "x_2", "x_3", "x_4"}},
     };
     for (const auto& c : cases) {
         const std::unique_ptr<Engine> engine = namedParts(c.inputs, c.outputs, c.ruleBlocks);
-        const JavaExporter exporter(c.usingVariableNames);
-        std::vector<std::string> names;
-        for (const InputVariable* v : engine->inputVariables()) {
-            names.push_back(declaredVariable(exporter.toString(v, engine.get())));
-        }
-        for (const OutputVariable* v : engine->outputVariables()) {
-            names.push_back(declaredVariable(exporter.toString(v, engine.get())));
-        }
-        for (const RuleBlock* b : engine->ruleBlocks()) {
-            names.push_back(declaredVariable(exporter.toString(b, engine.get())));
-        }
-        EXPECT_EQ(names, c.expected);
+        EXPECT_EQ(declaredVariables(JavaExporter(c.usingVariableNames), *engine), c.expected);
     }
+}
+
+TEST(JavaExporterTest, OnlyAVariableThatWouldHideAClassBeforeALaterDotIsRenamed) {
+    Engine engine;
+    auto* discrete = new InputVariable("Discrete", 0, 1);
+    discrete->addTerm(new Discrete("d", {{0, 1}}));
+    discrete->addTerm(new Function("f", "1"));
+    engine.addInputVariable(discrete);
+    engine.addInputVariable(new InputVariable("Double", 0, 1));
+    engine.addInputVariable(new InputVariable("Function", 0, 1));
+    auto* linear = new OutputVariable("Linear", 0, inf);
+    linear->setDefaultValue(0);
+    linear->addTerm(new Linear("l", {1, 2, 3}));
+    engine.addOutputVariable(linear);
+    auto* rule = new OutputVariable("Rule", 0, 1);
+    rule->setDefaultValue(0);
+    engine.addOutputVariable(rule);
+    auto* ruleBlock = new RuleBlock("Triangle");
+    ruleBlock->setActivation(new Threshold(">", 0.5));
+    ruleBlock->addRule(new Rule("if Double is x then Rule is y"));
+    engine.addRuleBlock(ruleBlock);
+    engine.addRuleBlock(new RuleBlock("Double"));
+
+    EXPECT_EQ(declaredVariables(JavaExporter(true), engine),
+              (std::vector<std::string>{"Discrete_", "Double_", "Function", "Linear_", "Rule_", "Triangle", "Double"}));
 }
 
 TEST(JavaExporterTest, EscapingOfQuotedTexts) {
@@ -205,6 +226,8 @@ TEST(JavaExporterTest, EscapingOfQuotedTexts) {
          "7\x7f",
          "\\007\\013\\0017\\177"},
         {"\xc3\xa9t\xc3\xa9", "\xc3\xa9t\xc3\xa9"},
+        // javac refuses a byte outside a valid UTF-8 sequence; its octal escape is the Latin-1 character.
+        {"caf\xe9 \xf0\x9f\x98\x80 \xff", "caf\\351 \xf0\x9f\x98\x80 \\377"},
         {"", ""},
     };
     for (const auto& c : cases) EXPECT_EQ(JavaExporter::escape(c.text), c.escaped) << c.text;

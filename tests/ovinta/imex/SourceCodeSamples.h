@@ -86,6 +86,19 @@ inline std::string declaredVariable(const std::string& statements) {
     return statements.substr(begin, end - begin);
 }
 
+// The variables that the statements of each input, output and rule block declare, in engine order.
+template <typename SourceExporter>
+std::vector<std::string> declaredVariables(const SourceExporter& exporter, const Engine& engine) {
+    std::vector<std::string> result;
+    for (const InputVariable* v : engine.inputVariables())
+        result.push_back(declaredVariable(exporter.toString(v, &engine)));
+    for (const OutputVariable* v : engine.outputVariables()) {
+        result.push_back(declaredVariable(exporter.toString(v, &engine)));
+    }
+    for (const RuleBlock* b : engine.ruleBlocks()) result.push_back(declaredVariable(exporter.toString(b, &engine)));
+    return result;
+}
+
 // A defuzzifier of neither family, written by its class name alone.
 class PlainDefuzzifier final : public Defuzzifier {
 public:
