@@ -1,6 +1,7 @@
 // Static operations on numbers and text: number text and back, tolerant comparisons, text cutting, statistics.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <ios>
 #include <string>
@@ -36,12 +37,15 @@ public:
     static bool isNumeric(const std::string& x);
 
     // Equal when identical, both NaN, or closer than the tolerance; the orders are strict beyond it.
-    static bool isEq(scalar a, scalar b, scalar macheps = ov::macheps());
-    static bool isLt(scalar a, scalar b, scalar macheps = ov::macheps());
-    static bool isLE(scalar a, scalar b, scalar macheps = ov::macheps());
-    static bool isGt(scalar a, scalar b, scalar macheps = ov::macheps());
-    static bool isGE(scalar a, scalar b, scalar macheps = ov::macheps());
-    static bool isFinite(scalar x);
+    // Defined here so that memberships and norms, which compare on every call, inline them.
+    static bool isEq(scalar a, scalar b, scalar macheps = ov::macheps()) {
+        return a == b || std::abs(a - b) < macheps || (std::isnan(a) && std::isnan(b));
+    }
+    static bool isLt(scalar a, scalar b, scalar macheps = ov::macheps()) { return !isEq(a, b, macheps) && a < b; }
+    static bool isLE(scalar a, scalar b, scalar macheps = ov::macheps()) { return isEq(a, b, macheps) || a < b; }
+    static bool isGt(scalar a, scalar b, scalar macheps = ov::macheps()) { return !isEq(a, b, macheps) && a > b; }
+    static bool isGE(scalar a, scalar b, scalar macheps = ov::macheps()) { return isEq(a, b, macheps) || a > b; }
+    static bool isFinite(scalar x) { return std::isfinite(x); }
 
     static std::string join(const std::vector<std::string>& x, const std::string& separator);
     // Each value in number text with the library settings.

@@ -20,26 +20,38 @@ inline const std::string libraryName = "ovinta";
 inline const std::string libraryVersion = "6.0";
 inline const std::string libraryNameAndVersion = libraryName + " " + libraryVersion;
 
+namespace detail {
+
+// Storage of the process-wide settings. The getters below read it inline: the tolerance is read for every
+// comparison on the evaluation path, where a call per read costs more than the comparison itself.
+inline int decimalsSetting = 3;
+inline std::ios_base::fmtflags scalarFormatSetting = std::ios_base::fixed;
+inline scalar machepsSetting = 1e-6;
+inline bool loggingSetting = true;
+inline bool debuggingSetting = false;
+
+}  // namespace detail
+
 // Process-wide settings. Nothing caches them, so a change applies to every later operation.
 
 // Digits after the decimal point of number text; a negative value leaves the precision to the stream.
-int decimals();
+inline int decimals() { return detail::decimalsSetting; }
 void setDecimals(int decimals);
 
 // Notation of number text: fixed, scientific, or empty for the stream's general notation.
-std::ios_base::fmtflags scalarFormat();
+inline std::ios_base::fmtflags scalarFormat() { return detail::scalarFormatSetting; }
 void setScalarFormat(std::ios_base::fmtflags format);
 
 // Tolerance of every approximate comparison of the library.
-scalar macheps();
+inline scalar macheps() { return detail::machepsSetting; }
 void setMacheps(scalar macheps);
 
 // Whether warnings are written to standard output.
-bool isLogging();
+inline bool isLogging() { return detail::loggingSetting; }
 void setLogging(bool logging);
 
 // Whether trace lines are written to standard output.
-bool isDebugging();
+inline bool isDebugging() { return detail::debuggingSetting; }
 void setDebugging(bool debugging);
 
 namespace detail {

@@ -93,20 +93,6 @@ bool Operation::isNumeric(const std::string& x) {
     return ok;
 }
 
-bool Operation::isEq(scalar a, scalar b, scalar macheps) {
-    return a == b || std::abs(a - b) < macheps || (std::isnan(a) && std::isnan(b));
-}
-
-bool Operation::isLt(scalar a, scalar b, scalar macheps) { return !isEq(a, b, macheps) && a < b; }
-
-bool Operation::isLE(scalar a, scalar b, scalar macheps) { return isEq(a, b, macheps) || a < b; }
-
-bool Operation::isGt(scalar a, scalar b, scalar macheps) { return !isEq(a, b, macheps) && a > b; }
-
-bool Operation::isGE(scalar a, scalar b, scalar macheps) { return isEq(a, b, macheps) || a > b; }
-
-bool Operation::isFinite(scalar x) { return std::isfinite(x); }
-
 std::string Operation::join(const std::vector<std::string>& x, const std::string& separator) {
     std::string result;
     for (std::size_t i = 0; i < x.size(); ++i) {

@@ -5,28 +5,15 @@
 
 namespace ov {
 
-namespace {
-int decimalsSetting = 3;
-std::ios_base::fmtflags scalarFormatSetting = std::ios_base::fixed;
-scalar machepsSetting = 1e-6;
-bool loggingSetting = true;
-bool debuggingSetting = false;
-}  // namespace
+void setDecimals(int decimals) { detail::decimalsSetting = decimals; }
 
-int decimals() { return decimalsSetting; }
-void setDecimals(int decimals) { decimalsSetting = decimals; }
+void setScalarFormat(std::ios_base::fmtflags format) { detail::scalarFormatSetting = format; }
 
-std::ios_base::fmtflags scalarFormat() { return scalarFormatSetting; }
-void setScalarFormat(std::ios_base::fmtflags format) { scalarFormatSetting = format; }
+void setMacheps(scalar macheps) { detail::machepsSetting = macheps; }
 
-scalar macheps() { return machepsSetting; }
-void setMacheps(scalar macheps) { machepsSetting = macheps; }
+void setLogging(bool logging) { detail::loggingSetting = logging; }
 
-bool isLogging() { return loggingSetting; }
-void setLogging(bool logging) { loggingSetting = logging; }
-
-bool isDebugging() { return debuggingSetting; }
-void setDebugging(bool debugging) { debuggingSetting = debugging; }
+void setDebugging(bool debugging) { detail::debuggingSetting = debugging; }
 
 namespace detail {
 

@@ -13,14 +13,6 @@ class TermFactory;
 class HedgeFactory;
 class FunctionFactory;
 
-namespace detail {
-// Deletes a factory of the manager; defined beside the manager, where the factory types are known.
-struct FactoryDeleter {
-    template <typename T>
-    void operator()(T* factory) const;
-};
-}  // namespace detail
-
 class FactoryManager {
 public:
     // Creates the factories in the order T-norm, S-norm, activation, defuzzifier, term, hedge, function.
@@ -52,13 +44,13 @@ public:
 
 private:
     // Declared in creation order, so that they are destroyed in reverse.
-    std::unique_ptr<TNormFactory, detail::FactoryDeleter> _tnorm;
-    std::unique_ptr<SNormFactory, detail::FactoryDeleter> _snorm;
-    std::unique_ptr<ActivationFactory, detail::FactoryDeleter> _activation;
-    std::unique_ptr<DefuzzifierFactory, detail::FactoryDeleter> _defuzzifier;
-    std::unique_ptr<TermFactory, detail::FactoryDeleter> _term;
-    std::unique_ptr<HedgeFactory, detail::FactoryDeleter> _hedge;
-    std::unique_ptr<FunctionFactory, detail::FactoryDeleter> _function;
+    std::unique_ptr<TNormFactory> _tnorm;
+    std::unique_ptr<SNormFactory> _snorm;
+    std::unique_ptr<ActivationFactory> _activation;
+    std::unique_ptr<DefuzzifierFactory> _defuzzifier;
+    std::unique_ptr<TermFactory> _term;
+    std::unique_ptr<HedgeFactory> _hedge;
+    std::unique_ptr<FunctionFactory> _function;
 };
 
 }  // namespace ov

@@ -29,7 +29,8 @@ public:
     // Takes ownership of the new root and deletes the previous tree (unless it is the same object).
     virtual void setExpression(Expression* expression);
 
-    virtual bool isLoaded() const;
+    // Inline, as the other loaded checks: a rule checks its parts several times at every inference.
+    virtual bool isLoaded() const { return _expression != nullptr; }
     // Deletes the tree; the text stays.
     virtual void unload();
     // Parses the text against the engine (not null). On failure the antecedent is unloaded, keeps the

@@ -30,7 +30,7 @@ public:
     virtual std::vector<Proposition*>& conclusions();
 
     // At least one conclusion.
-    virtual bool isLoaded() const;
+    virtual bool isLoaded() const { return !_conclusions.empty(); }
     // Deletes the conclusions; the text stays.
     virtual void unload();
     // Parses the text against the engine (not null). On failure the consequent is unloaded, keeps the

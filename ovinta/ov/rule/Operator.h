@@ -21,20 +21,28 @@ public:
     std::string toString() const override;
 
     void setName(const std::string& name);
-    const std::string& getName() const;
+    const std::string& getName() const { return _name; }
+    // Whether the name is the keyword "and", or "or". Worked out when the name is set, so that evaluating
+    // a rule compares no text.
+    bool isAnd() const { return _keyword == And; }
+    bool isOr() const { return _keyword == Or; }
 
     // Left is the operand written first, right the one written second; both owned. Setting one deletes
-    // the previous operand unless it is the same object.
+    // the previous operand unless it is the same object. The getters are inline: every evaluation of a
+    // rule walks the tree through them.
     void setLeft(Expression* left);
-    Expression* getLeft() const;
+    Expression* getLeft() const { return _left.get(); }
     void setRight(Expression* right);
-    Expression* getRight() const;
+    Expression* getRight() const { return _right.get(); }
     // Hands the operand to the caller and leaves null in its place.
     Expression* releaseLeft();
     Expression* releaseRight();
 
 private:
+    enum Keyword { Other, And, Or };
+
     std::string _name;
+    Keyword _keyword = Other;
     std::unique_ptr<Expression> _left;
     std::unique_ptr<Expression> _right;
 };

@@ -26,15 +26,16 @@ public:
 
     // Borrowed from the engine.
     void setVariable(Variable* variable);
-    Variable* getVariable() const;
+    Variable* getVariable() const { return _variable; }
 
-    // Owned, in written order (the hedge next to the term last).
-    std::vector<Hedge*>& hedges();
-    const std::vector<Hedge*>& hedges() const;
+    // Owned, in written order (the hedge next to the term last). These accessors and the getters of the
+    // variable and the term are inline: every evaluation of a rule reads them.
+    std::vector<Hedge*>& hedges() { return _hedges; }
+    const std::vector<Hedge*>& hedges() const { return _hedges; }
 
     // Borrowed from the variable; null after the hedge "any".
     void setTerm(Term* term);
-    Term* getTerm() const;
+    Term* getTerm() const { return _term; }
 
 private:
     Variable* _variable;

@@ -3,14 +3,14 @@
 
 #include "ov/Complexity.h"
 #include "ov/ov.h"
+#include "ov/rule/Antecedent.h"
+#include "ov/rule/Consequent.h"
 
 #include <memory>
 #include <string>
 
 namespace ov {
 
-class Antecedent;
-class Consequent;
 class Engine;
 class TNorm;
 class SNorm;
@@ -50,7 +50,10 @@ public:
     // or when the antecedent needs a norm that is null.
     virtual scalar activateWith(const TNorm* conjunction, const SNorm* disjunction);
     // Activation degree 0.0, not triggered.
-    virtual void deactivate();
+    virtual void deactivate() {
+        _activationDegree = 0.0;
+        _triggered = false;
+    }
     // Fires an enabled rule whose degree is above zero: its consequent modifies the fuzzy outputs.
     // Throws when the rule is not loaded.
     virtual void trigger(const TNorm* implication);
@@ -59,7 +62,10 @@ public:
     // "rule: " followed by the text.
     virtual std::string toString() const;
 
-    virtual bool isLoaded() const;
+    // Inline with the parts' checks: the activation methods and the rule itself check it at every inference.
+    virtual bool isLoaded() const {
+        return _antecedent && _consequent && _antecedent->isLoaded() && _consequent->isLoaded();
+    }
     virtual void unload();
     // Parses the text against the engine (not null). On failure the rule is left unloaded with the new
     // text, and the exception passes on.

@@ -1,11 +1,12 @@
 // One term of a fuzzy output, activated to a degree through an implication T-norm.
 #pragma once
 
+#include "ov/norm/TNorm.h"
 #include "ov/term/Term.h"
 
-namespace ov {
+#include <cmath>
 
-class TNorm;
+namespace ov {
 
 class Activated final : public Term {
 public:
@@ -27,17 +28,25 @@ public:
     Complexity complexity() const override;
     // The implication of the term's membership of x and the degree.
     // Throws ov::Exception when the term or the implication is missing (x not NaN).
-    scalar membership(scalar x) const override;
+    // Inline, since a fuzzy output calls it for every activated term at every sample of a defuzzification.
+    scalar membership(scalar x) const override {
+        if (std::isnan(x)) return nan;
+        if (_term == nullptr || _implication == nullptr) throwMissingOperand();
+        return _implication->compute(_term->membership(x), _degree);
+    }
     Activated* clone() const override;
 
     virtual void setTerm(const Term* term);
-    virtual const Term* getTerm() const;
+    // The getters are inline: the weighted defuzzifiers read them for every activated term.
+    virtual const Term* getTerm() const { return _term; }
     virtual void setDegree(scalar degree);
-    virtual scalar getDegree() const;
+    virtual scalar getDegree() const { return _degree; }
     virtual void setImplication(const TNorm* implication);
-    virtual const TNorm* getImplication() const;
+    virtual const TNorm* getImplication() const { return _implication; }
 
 private:
+    [[noreturn]] void throwMissingOperand() const;
+
     const Term* _term;
     scalar _degree;
     const TNorm* _implication;

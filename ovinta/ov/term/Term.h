@@ -24,7 +24,8 @@ public:
     // A copy of the name.
     virtual std::string getName() const;
     virtual void setHeight(scalar height);
-    virtual scalar getHeight() const;
+    // Inline: every membership reads it, mostly from final kinds where the call is resolved statically.
+    virtual scalar getHeight() const { return _height; }
 
     // The term's OVL line: "term: " name class parameters.
     virtual std::string toString() const;
@@ -52,7 +53,7 @@ public:
 protected:
     // Makes this term's name the other's current name without copying the text,
     // so that activating a term on the evaluation path allocates nothing.
-    void shareNameOf(const Term& other);
+    void shareNameOf(const Term& other) { _name = other._name; }
 
 private:
     // Immutable and shared: copies and activated terms point to the same text, and a

@@ -14,7 +14,7 @@ public:
     InputVariable& operator=(const InputVariable& other) = default;
     ~InputVariable() override;
 
-    Type type() const override;
+    Type type() const override { return Variable::Input; }
     // The variable's OVL block, headed "InputVariable: ".
     std::string toString() const override;
     InputVariable* clone() const override;

@@ -28,13 +28,13 @@ public:
     void setMinimum(scalar minimum) override;
     void setMaximum(scalar maximum) override;
 
-    Type type() const override;
+    Type type() const override { return Variable::Output; }
     // The variable's OVL block, headed "OutputVariable: ".
     std::string toString() const override;
     OutputVariable* clone() const override;
 
-    // Never null; owned by the variable.
-    virtual Aggregated* fuzzyOutput() const;
+    // Never null; owned by the variable. Inline: every fired rule reaches its fuzzy output through it.
+    virtual Aggregated* fuzzyOutput() const { return _fuzzyOutput.get(); }
 
     // Takes ownership and deletes the previous defuzzifier (unless it is the same object).
     virtual void setDefuzzifier(Defuzzifier* defuzzifier);

@@ -33,7 +33,9 @@ public:
 
     // With lockValueInRange on, clamps the value into the range (NaN passes unchanged).
     virtual void setValue(scalar value);
-    virtual scalar getValue() const;
+    // Inline, like isEnabled and the kinds' type(): every proposition reads them at every inference, and
+    // the compiler can then skip the call when the variable is of the library's own kinds.
+    virtual scalar getValue() const { return _value; }
 
     // Sets the minimum, then the maximum, through the virtual setters.
     virtual void setRange(scalar minimum, scalar maximum);
@@ -44,7 +46,7 @@ public:
     virtual scalar getMaximum() const;
 
     virtual void setEnabled(bool enabled);
-    virtual bool isEnabled() const;
+    virtual bool isEnabled() const { return _enabled; }
     virtual void setLockValueInRange(bool lockValueInRange);
     virtual bool isLockValueInRange() const;
 

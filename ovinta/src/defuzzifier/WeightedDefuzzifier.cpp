@@ -7,6 +7,7 @@
 #include "ov/term/Function.h"
 #include "ov/term/Linear.h"
 #include "ov/term/Term.h"
+#include "src/FinalCast.h"
 
 #include <initializer_list>
 #include <string>
@@ -47,8 +48,8 @@ std::string WeightedDefuzzifier::typeName(Type type) {
 std::string WeightedDefuzzifier::getTypeName() const { return typeName(_type); }
 
 WeightedDefuzzifier::Type WeightedDefuzzifier::inferType(const Term* term) const {
-    if (dynamic_cast<const Constant*>(term) || dynamic_cast<const Linear*>(term) ||
-        dynamic_cast<const Function*>(term)) {
+    if (detail::finalCast<const Constant>(term) || detail::finalCast<const Linear>(term) ||
+        detail::finalCast<const Function>(term)) {
         return TakagiSugeno;
     }
     return Tsukamoto;
@@ -94,7 +95,7 @@ bool WeightedDefuzzifier::weigh(const Aggregated& fuzzyOutput, scalar& weightedS
 Complexity WeightedDefuzzifier::complexityOf(const Term* term, scalar arithmetic) {
     Complexity result;
     result.comparison(4).function(1);
-    if (const Aggregated* fuzzyOutput = dynamic_cast<const Aggregated*>(term)) {
+    if (const Aggregated* fuzzyOutput = detail::finalCast<const Aggregated>(term)) {
         Complexity perTerm = fuzzyOutput->complexityOfMembership();
         perTerm.arithmetic(arithmetic).multiply(scalar(fuzzyOutput->numberOfTerms()));
         result.plus(perTerm);

@@ -2,6 +2,7 @@
 
 #include "ov/Exception.h"
 #include "ov/term/Aggregated.h"
+#include "src/FinalCast.h"
 
 namespace ov {
 
@@ -18,7 +19,7 @@ Complexity WeightedSum::complexity(const Term* term) const { return complexityOf
 scalar WeightedSum::defuzzify(const Term* term, scalar, scalar) const {
     scalar weightedSum = 0.0;
     scalar weights = 0.0;
-    const Aggregated* fuzzyOutput = dynamic_cast<const Aggregated*>(term);
+    const Aggregated* fuzzyOutput = detail::finalCast<const Aggregated>(term);
     if (!fuzzyOutput) {
         throw Exception(expectedAggregatedMessage(term),
                         OV_AT("src/defuzzifier/WeightedSum", "ov::WeightedSum::defuzzify"));

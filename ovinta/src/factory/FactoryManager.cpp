@@ -1,74 +1,32 @@
 #include "ov/factory/FactoryManager.h"
 
-#include <type_traits>
-
+#include "ov/factory/ActivationFactory.h"
+#include "ov/factory/DefuzzifierFactory.h"
+#include "ov/factory/FunctionFactory.h"
 #include "ov/factory/HedgeFactory.h"
 #include "ov/factory/SNormFactory.h"
 #include "ov/factory/TNormFactory.h"
-
-// The families below join the manager as soon as their factory's header exists.
-#if __has_include("ov/factory/ActivationFactory.h")
-#include "ov/factory/ActivationFactory.h"
-#define OV_HAS_ACTIVATION_FACTORY 1
-#endif
-#if __has_include("ov/factory/DefuzzifierFactory.h")
-#include "ov/factory/DefuzzifierFactory.h"
-#define OV_HAS_DEFUZZIFIER_FACTORY 1
-#endif
-#if __has_include("ov/factory/TermFactory.h")
 #include "ov/factory/TermFactory.h"
-#define OV_HAS_TERM_FACTORY 1
-#endif
-#if __has_include("ov/factory/FunctionFactory.h")
-#include "ov/factory/FunctionFactory.h"
-#define OV_HAS_FUNCTION_FACTORY 1
-#endif
 
 namespace ov {
 
 namespace {
-template <typename T, typename = void>
-struct IsComplete : std::false_type {};
-template <typename T>
-struct IsComplete<T, decltype(void(sizeof(T)))> : std::true_type {};
-
 // Owning setters keep the factory they are given when it is the one they hold already.
 template <typename T>
-void replace(std::unique_ptr<T, detail::FactoryDeleter>& held, T* given) {
+void replace(std::unique_ptr<T>& held, T* given) {
     if (held.get() != given) held.reset(given);
 }
 }  // namespace
 
-// A family whose factory header does not exist yet has no factory objects at all, so the manager only
-// ever holds null for it.
-template <typename T>
-void detail::FactoryDeleter::operator()(T* factory) const {
-    if constexpr (IsComplete<T>::value) {
-        delete factory;
-    } else {
-        (void)factory;
-    }
-}
-
 // Members are made in declaration order; when one factory throws, the ones made before it are deleted.
-FactoryManager::FactoryManager() {
-    _tnorm.reset(new TNormFactory);
-    _snorm.reset(new SNormFactory);
-    // constructed below once the family exists
-#ifdef OV_HAS_ACTIVATION_FACTORY
-    _activation.reset(new ActivationFactory);
-#endif
-#ifdef OV_HAS_DEFUZZIFIER_FACTORY
-    _defuzzifier.reset(new DefuzzifierFactory);
-#endif
-#ifdef OV_HAS_TERM_FACTORY
-    _term.reset(new TermFactory);
-#endif
-    _hedge.reset(new HedgeFactory);
-#ifdef OV_HAS_FUNCTION_FACTORY
-    _function.reset(new FunctionFactory);
-#endif
-}
+FactoryManager::FactoryManager()
+    : _tnorm(new TNormFactory),
+      _snorm(new SNormFactory),
+      _activation(new ActivationFactory),
+      _defuzzifier(new DefuzzifierFactory),
+      _term(new TermFactory),
+      _hedge(new HedgeFactory),
+      _function(new FunctionFactory) {}
 
 FactoryManager::~FactoryManager() = default;
 

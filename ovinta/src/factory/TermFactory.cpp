@@ -6,8 +6,10 @@
 #include "ov/term/Constant.h"
 #include "ov/term/Cosine.h"
 #include "ov/term/Discrete.h"
+#include "ov/term/Function.h"
 #include "ov/term/Gaussian.h"
 #include "ov/term/GaussianProduct.h"
+#include "ov/term/Linear.h"
 #include "ov/term/PiShape.h"
 #include "ov/term/Ramp.h"
 #include "ov/term/Rectangle.h"
@@ -19,12 +21,6 @@
 #include "ov/term/Trapezoid.h"
 #include "ov/term/Triangle.h"
 #include "ov/term/ZShape.h"
-#if __has_include("ov/term/Function.h")
-#include "ov/term/Function.h"
-#endif
-#if __has_include("ov/term/Linear.h")
-#include "ov/term/Linear.h"
-#endif
 
 #include <memory>
 
@@ -50,14 +46,10 @@ TermFactory::TermFactory() : ConstructionFactory<Term*>("Term") {
     registerKind(*this, &Constant::constructor);
     registerKind(*this, &Cosine::constructor);
     registerKind(*this, &Discrete::constructor);
-#if __has_include("ov/term/Function.h")
     registerKind(*this, &Function::constructor);
-#endif
     registerKind(*this, &Gaussian::constructor);
     registerKind(*this, &GaussianProduct::constructor);
-#if __has_include("ov/term/Linear.h")
     registerKind(*this, &Linear::constructor);
-#endif
     registerKind(*this, &PiShape::constructor);
     registerKind(*this, &Ramp::constructor);
     registerKind(*this, &Rectangle::constructor);

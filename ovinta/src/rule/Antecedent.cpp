@@ -17,6 +17,7 @@
 #include "ov/term/Term.h"
 #include "ov/variable/InputVariable.h"
 #include "ov/variable/OutputVariable.h"
+#include "src/FinalCast.h"
 
 #include <algorithm>
 #include <locale>
@@ -39,9 +40,8 @@ enum ParserState : unsigned {
     ExpectAndOr = 16,
 };
 
-bool lastHedgeIsAny(const Proposition* proposition) {
-    const std::vector<Hedge*>& hedges = proposition->hedges();
-    return !hedges.empty() && dynamic_cast<const Any*>(hedges.back()) != nullptr;
+bool lastHedgeIsAny(const std::vector<Hedge*>& hedges) {
+    return !hedges.empty() && detail::finalCast<const Any>(hedges.back()) != nullptr;
 }
 
 // The degree of a node of a loaded tree. It recurses on its own rather than through the public operation,
@@ -55,7 +55,7 @@ scalar degreeOf(const Expression* node, const TNorm* conjunction, const SNorm* d
         const std::vector<Hedge*>& hedges = proposition->hedges();
         auto hedge = hedges.rbegin();
         scalar result;
-        if (lastHedgeIsAny(proposition)) {
+        if (lastHedgeIsAny(hedges)) {
             result = (*hedge)->hedge(nan);
             ++hedge;
         } else if (variable->type() == Variable::Output) {
@@ -73,8 +73,7 @@ scalar degreeOf(const Expression* node, const TNorm* conjunction, const SNorm* d
         throw Exception("[syntax error] left and right operands must exist",
                         OV_AT("src/rule/Antecedent", "ov::Antecedent::activationDegree"));
     }
-    const std::string& name = op->getName();
-    if (name == Rule::andKeyword()) {
+    if (op->isAnd()) {
         if (!conjunction) {
             throw Exception("[conjunction error] the following rule requires a conjunction operator:\n" + text,
                             OV_AT("src/rule/Antecedent", "ov::Antecedent::activationDegree"));
@@ -82,7 +81,7 @@ scalar degreeOf(const Expression* node, const TNorm* conjunction, const SNorm* d
         return conjunction->compute(degreeOf(op->getLeft(), conjunction, disjunction, text),
                                     degreeOf(op->getRight(), conjunction, disjunction, text));
     }
-    if (name == Rule::orKeyword()) {
+    if (op->isOr()) {
         if (!disjunction) {
             throw Exception("[disjunction error] the following rule requires a disjunction operator:\n" + text,
                             OV_AT("src/rule/Antecedent", "ov::Antecedent::activationDegree"));
@@ -90,7 +89,7 @@ scalar degreeOf(const Expression* node, const TNorm* conjunction, const SNorm* d
         return disjunction->compute(degreeOf(op->getLeft(), conjunction, disjunction, text),
                                     degreeOf(op->getRight(), conjunction, disjunction, text));
     }
-    throw Exception("[syntax error] operator <" + name + "> not recognized",
+    throw Exception("[syntax error] operator <" + op->getName() + "> not recognized",
                     OV_AT("src/rule/Antecedent", "ov::Antecedent::activationDegree"));
 }
 
@@ -109,8 +108,6 @@ Expression* Antecedent::getExpression() const { return _expression.get(); }
 void Antecedent::setExpression(Expression* expression) {
     if (_expression.get() != expression) _expression.reset(expression);
 }
-
-bool Antecedent::isLoaded() const { return _expression != nullptr; }
 
 void Antecedent::unload() { _expression.reset(); }
 
@@ -259,7 +256,7 @@ Complexity Antecedent::complexity(const TNorm* conjunction, const SNorm* disjunc
         const Proposition* proposition = static_cast<const Proposition*>(node);
         const Variable* variable = proposition->getVariable();
         if (!variable->isEnabled()) return result;
-        if (!lastHedgeIsAny(proposition)) {
+        if (!lastHedgeIsAny(proposition->hedges())) {
             if (variable->type() == Variable::Output) {
                 result.plus(
                     static_cast<const OutputVariable*>(variable)->fuzzyOutput()->complexityOfActivationDegree());
@@ -276,9 +273,9 @@ Complexity Antecedent::complexity(const TNorm* conjunction, const SNorm* disjunc
         throw Exception("[syntax error] left and right operands must exist",
                         OV_AT("src/rule/Antecedent", "ov::Antecedent::complexity"));
     }
-    if (op->getName() == Rule::andKeyword()) {
+    if (op->isAnd()) {
         if (conjunction) result.plus(conjunction->complexity());
-    } else if (op->getName() == Rule::orKeyword()) {
+    } else if (op->isOr()) {
         if (disjunction) result.plus(disjunction->complexity());
     } else {
         return result;

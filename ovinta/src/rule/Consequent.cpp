@@ -55,8 +55,6 @@ const std::vector<Proposition*>& Consequent::conclusions() const { return _concl
 
 std::vector<Proposition*>& Consequent::conclusions() { return _conclusions; }
 
-bool Consequent::isLoaded() const { return !_conclusions.empty(); }
-
 void Consequent::unload() {
     for (Proposition* conclusion : _conclusions) delete conclusion;
     _conclusions.clear();

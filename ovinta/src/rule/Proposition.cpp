@@ -30,14 +30,6 @@ std::string Proposition::toString() const {
 
 void Proposition::setVariable(Variable* variable) { _variable = variable; }
 
-Variable* Proposition::getVariable() const { return _variable; }
-
-std::vector<Hedge*>& Proposition::hedges() { return _hedges; }
-
-const std::vector<Hedge*>& Proposition::hedges() const { return _hedges; }
-
 void Proposition::setTerm(Term* term) { _term = term; }
-
-Term* Proposition::getTerm() const { return _term; }
 
 }  // namespace ov

@@ -92,11 +92,6 @@ scalar Rule::activateWith(const TNorm* conjunction, const SNorm* disjunction) {
     return degree;
 }
 
-void Rule::deactivate() {
-    _activationDegree = 0.0;
-    _triggered = false;
-}
-
 void Rule::trigger(const TNorm* implication) {
     if (!isLoaded()) {
         throw Exception("[rule error] the following rule is not loaded: " + _text,
@@ -114,8 +109,6 @@ void Rule::trigger(const TNorm* implication) {
 bool Rule::isTriggered() const { return _triggered; }
 
 std::string Rule::toString() const { return OvlExporter("  ", "\n").toString(this); }
-
-bool Rule::isLoaded() const { return _antecedent && _consequent && _antecedent->isLoaded() && _consequent->isLoaded(); }
 
 void Rule::unload() {
     deactivate();

@@ -42,31 +42,21 @@ Complexity Activated::complexity() const {
     return result;
 }
 
-scalar Activated::membership(scalar x) const {
-    if (std::isnan(x)) return nan;
+void Activated::throwMissingOperand() const {
     if (_term == nullptr) {
         throw Exception("[activation error] no term available to activate",
                         OV_AT("src/term/Activated", "ov::Activated::membership"));
     }
-    if (_implication == nullptr) {
-        throw Exception("[implication error] implication operator needed to activate " + _term->toString(),
-                        OV_AT("src/term/Activated", "ov::Activated::membership"));
-    }
-    return _implication->compute(_term->membership(x), _degree);
+    throw Exception("[implication error] implication operator needed to activate " + _term->toString(),
+                    OV_AT("src/term/Activated", "ov::Activated::membership"));
 }
 
 Activated* Activated::clone() const { return new Activated(*this); }
 
 void Activated::setTerm(const Term* term) { _term = term; }
 
-const Term* Activated::getTerm() const { return _term; }
-
 void Activated::setDegree(scalar degree) { _degree = degree; }
 
-scalar Activated::getDegree() const { return _degree; }
-
 void Activated::setImplication(const TNorm* implication) { _implication = implication; }
-
-const TNorm* Activated::getImplication() const { return _implication; }
 
 }  // namespace ov

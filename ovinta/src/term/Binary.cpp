@@ -37,9 +37,11 @@ Complexity Binary::complexity() const {
 
 scalar Binary::membership(scalar x) const {
     if (std::isnan(x)) return nan;
+    // One reading of the tolerance serves every comparison of the call.
+    const scalar tolerance = macheps();
     const scalar h = getHeight();
-    if (_direction > _start && Operation::isGE(x, _start)) return h;
-    if (_direction < _start && Operation::isLE(x, _start)) return h;
+    if (_direction > _start && Operation::isGE(x, _start, tolerance)) return h;
+    if (_direction < _start && Operation::isLE(x, _start, tolerance)) return h;
     return h * 0.0;
 }
 

@@ -37,12 +37,14 @@ Complexity Concave::complexity() const {
 
 scalar Concave::membership(scalar x) const {
     if (std::isnan(x)) return nan;
+    // One reading of the tolerance serves every comparison of the call.
+    const scalar tolerance = macheps();
     const scalar h = getHeight();
-    if (Operation::isLE(_inflection, _end)) {
-        if (Operation::isLt(x, _end)) return (_end - _inflection) * h / (2 * _end - _inflection - x);
+    if (Operation::isLE(_inflection, _end, tolerance)) {
+        if (Operation::isLt(x, _end, tolerance)) return (_end - _inflection) * h / (2 * _end - _inflection - x);
         return h;
     }
-    if (Operation::isGt(x, _end)) return (_inflection - _end) * h / (_inflection - 2 * _end + x);
+    if (Operation::isGt(x, _end, tolerance)) return (_inflection - _end) * h / (_inflection - 2 * _end + x);
     return h;
 }
 

@@ -37,8 +37,13 @@ Complexity Cosine::complexity() const {
 
 scalar Cosine::membership(scalar x) const {
     if (std::isnan(x)) return nan;
+    // One reading of the tolerance serves every comparison of the call.
+    const scalar tolerance = macheps();
     const scalar h = getHeight();
-    if (Operation::isLt(x, _center - _width * 0.5) || Operation::isGt(x, _center + _width * 0.5)) return h * 0.0;
+    if (Operation::isLt(x, _center - _width * 0.5, tolerance) ||
+        Operation::isGt(x, _center + _width * 0.5, tolerance)) {
+        return h * 0.0;
+    }
     const scalar pi = 4.0 * std::atan(1.0);
     return (std::cos(pi * (2.0 / _width) * (x - _center)) + 1.0) * 0.5 * h;
 }

@@ -62,16 +62,18 @@ Complexity Discrete::complexity() const {
 
 scalar Discrete::membership(scalar x) const {
     if (std::isnan(x)) return nan;
+    // One reading of the tolerance serves every comparison of the call.
+    const scalar tolerance = macheps();
     if (_xy.empty()) {
         throw Exception("[discrete error] term is empty", OV_AT("src/term/Discrete", "ov::Discrete::membership"));
     }
     const scalar h = getHeight();
-    if (Operation::isLE(x, _xy.front().first)) return h * _xy.front().second;
-    if (Operation::isGE(x, _xy.back().first)) return h * _xy.back().second;
+    if (Operation::isLE(x, _xy.front().first, tolerance)) return h * _xy.front().second;
+    if (Operation::isGE(x, _xy.back().first, tolerance)) return h * _xy.back().second;
 
     const Pair probe(x, nan);
     const auto lower = std::lower_bound(_xy.begin(), _xy.end(), probe, lessByX);
-    if (Operation::isEq(x, lower->first)) return h * lower->second;
+    if (Operation::isEq(x, lower->first, tolerance)) return h * lower->second;
     // On a sorted list the upper bound is the lower bound itself; searching anew keeps an unsorted
     // list inside its bounds.
     auto upper = std::upper_bound(_xy.begin(), _xy.end(), probe, lessByX);
@@ -79,7 +81,7 @@ scalar Discrete::membership(scalar x) const {
     if (upper == _xy.end()) --upper;
     const Pair& previous = lower == _xy.begin() ? *lower : *(lower - 1);
     // Just above a point the lower bound is the next point; that point's own y still counts exactly.
-    if (Operation::isEq(x, previous.first)) return h * previous.second;
+    if (Operation::isEq(x, previous.first, tolerance)) return h * previous.second;
     return h * (previous.second +
                 (upper->second - previous.second) / (upper->first - previous.first) * (x - previous.first));
 }

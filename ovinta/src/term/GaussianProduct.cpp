@@ -46,12 +46,14 @@ Complexity GaussianProduct::complexity() const {
 
 scalar GaussianProduct::membership(scalar x) const {
     if (std::isnan(x)) return nan;
+    // One reading of the tolerance serves every comparison of the call.
+    const scalar tolerance = macheps();
     scalar a = 1.0;
-    if (Operation::isLt(x, _meanA)) {
+    if (Operation::isLt(x, _meanA, tolerance)) {
         a = std::exp((x - _meanA) * (x - _meanA) / (-2.0 * _standardDeviationA * _standardDeviationA));
     }
     scalar b = 1.0;
-    if (Operation::isGt(x, _meanB)) {
+    if (Operation::isGt(x, _meanB, tolerance)) {
         b = std::exp((x - _meanB) * (x - _meanB) / (-2.0 * _standardDeviationB * _standardDeviationB));
     }
     return a * getHeight() * b;

@@ -42,14 +42,16 @@ Complexity PiShape::complexity() const {
 
 scalar PiShape::membership(scalar x) const {
     if (std::isnan(x)) return nan;
+    // One reading of the tolerance serves every comparison of the call.
+    const scalar tolerance = macheps();
     scalar rise = 0.0;
     const scalar leftMiddle = (_bottomLeft + _topLeft) * 0.5;
-    if (Operation::isLE(x, _bottomLeft)) {
+    if (Operation::isLE(x, _bottomLeft, tolerance)) {
         rise = 0.0;
-    } else if (Operation::isLE(x, leftMiddle)) {
+    } else if (Operation::isLE(x, leftMiddle, tolerance)) {
         const scalar q = (x - _bottomLeft) / (_topLeft - _bottomLeft);
         rise = 2.0 * q * q;
-    } else if (Operation::isLt(x, _topLeft)) {
+    } else if (Operation::isLt(x, _topLeft, tolerance)) {
         const scalar q = (x - _topLeft) / (_topLeft - _bottomLeft);
         rise = 1.0 - 2.0 * q * q;
     } else {
@@ -57,12 +59,12 @@ scalar PiShape::membership(scalar x) const {
     }
     scalar fall = 0.0;
     const scalar rightMiddle = (_topRight + _bottomRight) * 0.5;
-    if (Operation::isLE(x, _topRight)) {
+    if (Operation::isLE(x, _topRight, tolerance)) {
         fall = 1.0;
-    } else if (Operation::isLE(x, rightMiddle)) {
+    } else if (Operation::isLE(x, rightMiddle, tolerance)) {
         const scalar q = (x - _topRight) / (_bottomRight - _topRight);
         fall = 1.0 - 2.0 * q * q;
-    } else if (Operation::isLt(x, _bottomRight)) {
+    } else if (Operation::isLt(x, _bottomRight, tolerance)) {
         const scalar q = (x - _bottomRight) / (_bottomRight - _topRight);
         fall = 2.0 * q * q;
     } else {

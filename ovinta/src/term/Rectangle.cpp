@@ -37,8 +37,10 @@ Complexity Rectangle::complexity() const {
 
 scalar Rectangle::membership(scalar x) const {
     if (std::isnan(x)) return nan;
+    // One reading of the tolerance serves every comparison of the call.
+    const scalar tolerance = macheps();
     const scalar h = getHeight();
-    if (Operation::isGE(x, _start) && Operation::isLE(x, _end)) return h;
+    if (Operation::isGE(x, _start, tolerance) && Operation::isLE(x, _end, tolerance)) return h;
     return h * 0.0;
 }
 

@@ -37,13 +37,15 @@ Complexity SShape::complexity() const {
 
 scalar SShape::membership(scalar x) const {
     if (std::isnan(x)) return nan;
+    // One reading of the tolerance serves every comparison of the call.
+    const scalar tolerance = macheps();
     const scalar h = getHeight();
-    if (Operation::isLE(x, _start)) return h * 0.0;
-    if (Operation::isLE(x, (_start + _end) * 0.5)) {
+    if (Operation::isLE(x, _start, tolerance)) return h * 0.0;
+    if (Operation::isLE(x, (_start + _end) * 0.5, tolerance)) {
         const scalar q = (x - _start) / (_end - _start);
         return 2.0 * q * q * h;
     }
-    if (Operation::isLt(x, _end)) {
+    if (Operation::isLt(x, _end, tolerance)) {
         const scalar q = (x - _end) / (_end - _start);
         return (1.0 - 2.0 * q * q) * h;
     }

@@ -18,8 +18,6 @@ std::string Term::getName() const { return _name ? *_name : std::string(); }
 
 void Term::setHeight(scalar height) { _height = height; }
 
-scalar Term::getHeight() const { return _height; }
-
 std::string Term::toString() const { return OvlExporter("  ", "\n").toString(this); }
 
 void Term::updateReference(const Engine* engine) { (void)engine; }
@@ -31,7 +29,5 @@ scalar Term::tsukamoto(scalar activationDegree, scalar minimum, scalar maximum) 
 }
 
 bool Term::isMonotonic() const { return false; }
-
-void Term::shareNameOf(const Term& other) { _name = other._name; }
 
 }  // namespace ov

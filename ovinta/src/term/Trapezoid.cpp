@@ -49,16 +49,18 @@ Complexity Trapezoid::complexity() const {
 
 scalar Trapezoid::membership(scalar x) const {
     if (std::isnan(x)) return nan;
+    // One reading of the tolerance serves every comparison of the call.
+    const scalar tolerance = macheps();
     const scalar h = getHeight();
-    if (Operation::isLt(x, _vertexA) || Operation::isGt(x, _vertexD)) return h * 0.0;
-    if (Operation::isLt(x, _vertexB)) {
+    if (Operation::isLt(x, _vertexA, tolerance) || Operation::isGt(x, _vertexD, tolerance)) return h * 0.0;
+    if (Operation::isLt(x, _vertexB, tolerance)) {
         if (_vertexA == -inf) return h;
         const scalar q = (x - _vertexA) / (_vertexB - _vertexA);
         // A vertical edge (vertexA equal to vertexB) gives a NaN quotient: the edge is full.
         return (std::isnan(q) || q > 1.0 ? 1.0 : q) * h;
     }
-    if (Operation::isLE(x, _vertexC)) return h;
-    if (Operation::isLt(x, _vertexD)) {
+    if (Operation::isLE(x, _vertexC, tolerance)) return h;
+    if (Operation::isLt(x, _vertexD, tolerance)) {
         if (_vertexD == inf) return h;
         return (_vertexD - x) * h / (_vertexD - _vertexC);
     }

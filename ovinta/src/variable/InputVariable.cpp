@@ -9,8 +9,6 @@ InputVariable::InputVariable(const std::string& name, scalar minimum, scalar max
 
 InputVariable::~InputVariable() = default;
 
-Variable::Type InputVariable::type() const { return Variable::Input; }
-
 std::string InputVariable::toString() const { return OvlExporter("  ", "\n").toString(this); }
 
 InputVariable* InputVariable::clone() const { return new InputVariable(*this); }

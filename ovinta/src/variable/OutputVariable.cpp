@@ -66,13 +66,9 @@ void OutputVariable::setMaximum(scalar maximum) {
     _fuzzyOutput->setMaximum(maximum);
 }
 
-Variable::Type OutputVariable::type() const { return Variable::Output; }
-
 std::string OutputVariable::toString() const { return OvlExporter("  ", "\n").toString(this); }
 
 OutputVariable* OutputVariable::clone() const { return new OutputVariable(*this); }
-
-Aggregated* OutputVariable::fuzzyOutput() const { return _fuzzyOutput.get(); }
 
 void OutputVariable::setDefuzzifier(Defuzzifier* defuzzifier) {
     if (defuzzifier != _defuzzifier.get()) {

@@ -134,8 +134,6 @@ void Variable::setValue(scalar value) {
     _value = value;
 }
 
-scalar Variable::getValue() const { return _value; }
-
 void Variable::setRange(scalar minimum, scalar maximum) {
     setMinimum(minimum);
     setMaximum(maximum);
@@ -152,8 +150,6 @@ void Variable::setMaximum(scalar maximum) { _maximum = maximum; }
 scalar Variable::getMaximum() const { return _maximum; }
 
 void Variable::setEnabled(bool enabled) { _enabled = enabled; }
-
-bool Variable::isEnabled() const { return _enabled; }
 
 void Variable::setLockValueInRange(bool lockValueInRange) { _lockValueInRange = lockValueInRange; }
 
