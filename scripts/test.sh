@@ -39,3 +39,6 @@ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOV_WERROR=ON -DOV_S
 cmake --build build-asan --parallel "$jobs" --target ovinta_tests
 UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}" \
     ctest --test-dir build-asan --output-on-failure --parallel "$jobs" --label-regex ovinta --no-tests=error
+
+# The readers and parsers under libFuzzer, each for a bounded time (FUZZ_SECONDS, 30 by default).
+bash scripts/fuzz.sh

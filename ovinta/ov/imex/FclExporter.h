@@ -28,7 +28,6 @@ public:
 
     // The whole document, ending with "END_FUNCTION_BLOCK" and a line end.
     std::string toString(const Engine* engine) const override;
-    using Exporter::toFile;
     std::string name() const override;
     FclExporter* clone() const override;
 

@@ -45,7 +45,7 @@ public:
     virtual SNorm* parseSNorm(const std::string& line) const;
     // Never null: a term of the class named (a number alone is a Constant, a list of points a Discrete),
     // bound to the engine, then configured.
-    virtual Term* parseTerm(const std::string& line, const Engine* engine) const;
+    virtual Term* parseTerm(const std::string& line, Engine* engine) const;
     virtual Defuzzifier* parseDefuzzifier(const std::string& line) const;
     // The value, and whether "NC" was given.
     virtual std::pair<scalar, bool> parseDefaultValue(const std::string& line) const;

@@ -43,7 +43,7 @@ struct BlockTags {
 };
 
 constexpr BlockTags kBlocks[] = {
-    {"VAR_INPUT", "END_VAR"},   {"VAR_OUTPUT", "END_VAR"},           {"FUZZIFY", "END_FUZZIFY"},
+    {"VAR_INPUT", "END_VAR"},       {"VAR_OUTPUT", "END_VAR"},      {"FUZZIFY", "END_FUZZIFY"},
     {"DEFUZZIFY", "END_DEFUZZIFY"}, {"RULEBLOCK", "END_RULEBLOCK"},
 };
 
@@ -152,9 +152,9 @@ Engine* FclImporter::fromString(const std::string& fcl) const {
             open = nullptr;
             block.clear();
         } else if (findOpening(word) != nullptr) {
-            throw Exception("[syntax error] expected <" + std::string(open->closing) + "> before <" + word +
-                                "> in line: " + line,
-                            OV_AT(kFile, "ov::FclImporter::fromString"));
+            throw Exception(
+                "[syntax error] expected <" + std::string(open->closing) + "> before <" + word + "> in line: " + line,
+                OV_AT(kFile, "ov::FclImporter::fromString"));
         } else {
             block += line + "\n";
         }
@@ -189,9 +189,13 @@ void FclImporter::processVar(const std::string& tag, const std::string& block, E
         if (parts.size() != 2) throw Exception(keyValueError(line), OV_AT(kFile, "ov::FclImporter::processVar"));
         const std::string name = Operation::validName(parts[0]);
         if (tag == "VAR_INPUT") {
-            engine->addInputVariable(new InputVariable(name, -inf, inf));
+            auto variable = std::make_unique<InputVariable>(name, -inf, inf);
+            engine->addInputVariable(variable.get());
+            variable.release();
         } else if (tag == "VAR_OUTPUT") {
-            engine->addOutputVariable(new OutputVariable(name, -inf, inf));
+            auto variable = std::make_unique<OutputVariable>(name, -inf, inf);
+            engine->addOutputVariable(variable.get());
+            variable.release();
         } else {
             throw Exception("[syntax error] unexpected tag <" + tag + "> in line: " + line,
                             OV_AT(kFile, "ov::FclImporter::processVar"));
@@ -224,7 +228,9 @@ void FclImporter::processFuzzify(const std::string& block, Engine* engine) const
             } else if (key == "ENABLED") {
                 inputVariable->setEnabled(parseEnabled(line));
             } else if (key == "TERM") {
-                inputVariable->addTerm(parseTerm(line, engine));
+                std::unique_ptr<Term> term(parseTerm(line, engine));
+                inputVariable->addTerm(term.get());
+                term.release();
             } else {
                 throw Exception("[syntax error] unexpected token <" + key + "> in line: " + line,
                                 OV_AT(kFile, "ov::FclImporter::processFuzzify"));
@@ -254,7 +260,9 @@ void FclImporter::processDefuzzify(const std::string& block, Engine* engine) con
         const std::string line = Operation::trim(lines[i]);
         const std::string key = firstWord(line);
         if (key == "TERM") {
-            outputVariable->addTerm(parseTerm(line, engine));
+            std::unique_ptr<Term> term(parseTerm(line, engine));
+            outputVariable->addTerm(term.get());
+            term.release();
         } else if (key == "METHOD") {
             outputVariable->setDefuzzifier(parseDefuzzifier(line));
         } else if (key == "ACCU") {
@@ -288,9 +296,11 @@ void FclImporter::processRuleBlock(const std::string& block, Engine* engine) con
     const std::string name = lastBlank == std::string::npos ? "" : header.substr(lastBlank + 1);
 
     // In the engine at once: whatever fails later is destroyed with the engine.
-    auto* ruleBlock = new RuleBlock(name);
-    ruleBlock->setActivation(new General);
+    auto owned = std::make_unique<RuleBlock>(name);
+    owned->setActivation(new General);
+    RuleBlock* ruleBlock = owned.get();
     engine->addRuleBlock(ruleBlock);
+    owned.release();
 
     for (std::size_t i = 1; i < lines.size(); ++i) {
         const std::string& line = lines[i];
@@ -308,7 +318,7 @@ void FclImporter::processRuleBlock(const std::string& block, Engine* engine) con
             std::string text;
             if (colon != std::string::npos) {
                 text = line.substr(colon + 1);
-            } else if (line.size() > 5) {
+            } else if (line.size() >= 5) {
                 text = line.substr(5);
             } else {
                 // Nothing follows the keyword: there is no rule text to cut.
@@ -320,7 +330,8 @@ void FclImporter::processRuleBlock(const std::string& block, Engine* engine) con
             } catch (const std::exception&) {
                 // A rule that does not load stays in its block unloaded, and the reading goes on.
             }
-            ruleBlock->addRule(rule.release());
+            ruleBlock->addRule(rule.get());
+            rule.release();
         } else {
             throw Exception("[syntax error] keyword <" + key + "> not recognized in line: " + line,
                             OV_AT(kFile, "ov::FclImporter::processRuleBlock"));
@@ -344,7 +355,7 @@ Defuzzifier* FclImporter::parseDefuzzifier(const std::string& line) const {
         detail::fclClassOf(detail::kFclDefuzzifiers, value));
 }
 
-Term* FclImporter::parseTerm(const std::string& line, const Engine* engine) const {
+Term* FclImporter::parseTerm(const std::string& line, Engine* engine) const {
     // Brackets and commas become words of their own, while ":=" stays one word.
     std::string spaced;
     for (char c : line) {
@@ -438,9 +449,9 @@ std::pair<scalar, scalar> FclImporter::parseRange(const std::string& line) const
     }
     const std::vector<std::string> pieces = Operation::split(cleaned, "..", true);
     if (pieces.size() != 2) {
-        throw Exception("[syntax error] expected property of type 'start .. end', but found <" + cleaned +
-                            "> in line: " + line,
-                        OV_AT(kFile, "ov::FclImporter::parseRange"));
+        throw Exception(
+            "[syntax error] expected property of type 'start .. end', but found <" + cleaned + "> in line: " + line,
+            OV_AT(kFile, "ov::FclImporter::parseRange"));
     }
     scalar ends[2];
     for (std::size_t i = 0; i < 2; ++i) {
@@ -463,9 +474,9 @@ std::pair<bool, bool> FclImporter::parseLocks(const std::string& line) const {
     const std::string value = line.substr(colon + 1);
     const std::vector<std::string> pieces = Operation::split(value, "|", true);
     const auto failure = [&line](const std::string& flags) {
-        return Exception("[syntax error] expected locking flags <PREVIOUS|RANGE>, but found <" + flags +
-                             "> in line: " + line,
-                         OV_AT(kFile, "ov::FclImporter::parseLocks"));
+        return Exception(
+            "[syntax error] expected locking flags <PREVIOUS|RANGE>, but found <" + flags + "> in line: " + line,
+            OV_AT(kFile, "ov::FclImporter::parseLocks"));
     };
     if (pieces.size() == 1) {
         const std::string flag = Operation::trim(pieces[0]);

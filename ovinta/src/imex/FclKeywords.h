@@ -57,23 +57,16 @@ constexpr FclKeyword<TNorm*> kFclTNorms[] = {
 
 // UnboundedSum has no keyword: it is written and read by its class name.
 constexpr FclKeyword<SNorm*> kFclSNorms[] = {
-    {"MAX", &Maximum::constructor},
-    {"ASUM", &AlgebraicSum::constructor},
-    {"BSUM", &BoundedSum::constructor},
-    {"NSUM", &NormalizedSum::constructor},
-    {"DSUM", &DrasticSum::constructor},
-    {"ESUM", &EinsteinSum::constructor},
-    {"HSUM", &HamacherSum::constructor},
-    {"NMAX", &NilpotentMaximum::constructor},
+    {"MAX", &Maximum::constructor},      {"ASUM", &AlgebraicSum::constructor},
+    {"BSUM", &BoundedSum::constructor},  {"NSUM", &NormalizedSum::constructor},
+    {"DSUM", &DrasticSum::constructor},  {"ESUM", &EinsteinSum::constructor},
+    {"HSUM", &HamacherSum::constructor}, {"NMAX", &NilpotentMaximum::constructor},
 };
 
 constexpr FclKeyword<Defuzzifier*> kFclDefuzzifiers[] = {
-    {"COG", &Centroid::constructor},
-    {"COA", &Bisector::constructor},
-    {"LM", &SmallestOfMaximum::constructor},
-    {"RM", &LargestOfMaximum::constructor},
-    {"MM", &MeanOfMaximum::constructor},
-    {"COGS", &WeightedAverage::constructor},
+    {"COG", &Centroid::constructor},         {"COA", &Bisector::constructor},
+    {"LM", &SmallestOfMaximum::constructor}, {"RM", &LargestOfMaximum::constructor},
+    {"MM", &MeanOfMaximum::constructor},     {"COGS", &WeightedAverage::constructor},
     {"COGSS", &WeightedSum::constructor},
 };
 
