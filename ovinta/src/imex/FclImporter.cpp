@@ -69,9 +69,13 @@ std::string firstWord(const std::string& line) {
     return word;
 }
 
-// The non-empty lines of a block's text; at least one, so that every processor has a first line.
+// The lines of a block's text, each ended by "\n" (the last one may lack it), empty ones included, so
+// the header is always the first line; at least one, so that every processor has a first line.
 std::vector<std::string> linesOf(const std::string& block) {
-    std::vector<std::string> lines = Operation::split(block, "\n", true);
+    std::vector<std::string> lines;
+    std::istringstream reader(block);
+    std::string line;
+    while (std::getline(reader, line)) lines.push_back(line);
     if (lines.empty()) lines.emplace_back();
     return lines;
 }

@@ -696,6 +696,22 @@ TEST(FclImporterTest, ProcessorsReadTheirBlockTextsOnTheirOwn) {
                     "[syntax error] unexpected tag <VAR> in line: c : REAL", placeOf("processVar"));
 }
 
+// A block text given by hand may hold empty lines: each is a line, so an empty first line is the header.
+TEST(FclImporterTest, EmptyLinesOfABlockTextAreLinesOfTheirOwn) {
+    const FclImporter importer;
+    Engine engine;
+    importer.processVar("VAR_INPUT", "VAR_INPUT\na : REAL\n", &engine);
+    importer.processRuleBlock("\nRULE 1 : if a is low then b is high\n", &engine);
+    ASSERT_EQ(engine.numberOfRuleBlocks(), 1u);
+    EXPECT_EQ(engine.getRuleBlock(0)->getName(), "");
+    EXPECT_EQ(engine.getRuleBlock(0)->numberOfRules(), 1u);
+
+    expectOvErrorAt([&] { importer.processFuzzify("\nTERM low := 1\n", &engine); },
+                    "[syntax error] expected name of input variable in line: ", placeOf("processFuzzify"));
+    expectOvErrorAt([&] { importer.processVar("VAR_INPUT", "VAR_INPUT\n\nb : REAL\n", &engine); },
+                    "[syntax error] expected property of type (key : value) in line: ", placeOf("processVar"));
+}
+
 TEST(FclImporterTest, FromFileOfAMissingFileFails) {
     const std::string path = std::string(OV_SOURCE_DIR) + "/tests/fixtures/fcl/missing.fcl";
     expectOvError([&] { FclImporter().fromFile(path); }, "[file error] file <" + path + "> could not be opened");
