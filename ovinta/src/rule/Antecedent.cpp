@@ -78,16 +78,19 @@ scalar degreeOf(const Expression* node, const TNorm* conjunction, const SNorm* d
             throw Exception("[conjunction error] the following rule requires a conjunction operator:\n" + text,
                             OV_AT("src/rule/Antecedent", "ov::Antecedent::activationDegree"));
         }
-        return conjunction->compute(degreeOf(op->getLeft(), conjunction, disjunction, text),
-                                    degreeOf(op->getRight(), conjunction, disjunction, text));
+        // Named locals fix the order: the left operand first, whatever the compiler does with arguments.
+        const scalar left = degreeOf(op->getLeft(), conjunction, disjunction, text);
+        const scalar right = degreeOf(op->getRight(), conjunction, disjunction, text);
+        return conjunction->compute(left, right);
     }
     if (op->isOr()) {
         if (!disjunction) {
             throw Exception("[disjunction error] the following rule requires a disjunction operator:\n" + text,
                             OV_AT("src/rule/Antecedent", "ov::Antecedent::activationDegree"));
         }
-        return disjunction->compute(degreeOf(op->getLeft(), conjunction, disjunction, text),
-                                    degreeOf(op->getRight(), conjunction, disjunction, text));
+        const scalar left = degreeOf(op->getLeft(), conjunction, disjunction, text);
+        const scalar right = degreeOf(op->getRight(), conjunction, disjunction, text);
+        return disjunction->compute(left, right);
     }
     throw Exception("[syntax error] operator <" + op->getName() + "> not recognized",
                     OV_AT("src/rule/Antecedent", "ov::Antecedent::activationDegree"));

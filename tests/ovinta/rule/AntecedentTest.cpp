@@ -234,6 +234,46 @@ TEST_F(AntecedentTest, TreesSetByHandAreChecked) {
     EXPECT_EQ("a is low", antecedent.getText());
 }
 
+TEST_F(AntecedentTest, TheLeftOperandIsEvaluatedFirst) {
+    // Both operands fail, each in its own words: the error shows which one was evaluated first.
+    const auto operation = [&](const std::string& name) {
+        Operator* op = new Operator;
+        op->setName(name);
+        for (InputVariable* variable : {a, b}) {
+            Proposition* proposition = new Proposition;
+            proposition->setVariable(variable);
+            proposition->setTerm(variable->getTerm("low"));
+            if (op->getLeft()) {
+                op->setRight(proposition);
+            } else {
+                op->setLeft(proposition);
+            }
+        }
+        return op;
+    };
+    struct Case {
+        const char* left;
+        const char* right;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"or", "xor", "[disjunction error] the following rule requires a disjunction operator:\ntext"},
+        {"xor", "or", "[syntax error] operator <xor> not recognized"},
+    };
+    Minimum conjunction;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.left);
+        Operator* root = new Operator;
+        root->setName("and");
+        root->setLeft(operation(c.left));
+        root->setRight(operation(c.right));
+        Antecedent antecedent;
+        antecedent.setText("text");
+        antecedent.setExpression(root);
+        expectOvError([&] { antecedent.activationDegree(&conjunction, nullptr); }, c.error);
+    }
+}
+
 TEST_F(AntecedentTest, ComplexityCountsTermsNormsAndHedges) {
     Minimum conjunction;
     Maximum disjunction;
