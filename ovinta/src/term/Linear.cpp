@@ -5,6 +5,8 @@
 #include "ov/Operation.h"
 #include "ov/variable/InputVariable.h"
 
+#include <algorithm>
+
 namespace ov {
 
 Linear::Linear(const std::string& name, const std::vector<scalar>& coefficients, const Engine* engine)

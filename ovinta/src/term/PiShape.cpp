@@ -50,10 +50,10 @@ scalar PiShape::membership(scalar x) const {
         rise = 0.0;
     } else if (Operation::isLE(x, leftMiddle, tolerance)) {
         const scalar q = (x - _bottomLeft) / (_topLeft - _bottomLeft);
-        rise = 2.0 * q * q;
+        rise = 2.0 * (q * q);
     } else if (Operation::isLt(x, _topLeft, tolerance)) {
         const scalar q = (x - _topLeft) / (_topLeft - _bottomLeft);
-        rise = 1.0 - 2.0 * q * q;
+        rise = 1.0 - 2.0 * (q * q);
     } else {
         rise = 1.0;
     }
@@ -63,10 +63,10 @@ scalar PiShape::membership(scalar x) const {
         fall = 1.0;
     } else if (Operation::isLE(x, rightMiddle, tolerance)) {
         const scalar q = (x - _topRight) / (_bottomRight - _topRight);
-        fall = 1.0 - 2.0 * q * q;
+        fall = 1.0 - 2.0 * (q * q);
     } else if (Operation::isLt(x, _bottomRight, tolerance)) {
         const scalar q = (x - _bottomRight) / (_bottomRight - _topRight);
-        fall = 2.0 * q * q;
+        fall = 2.0 * (q * q);
     } else {
         fall = 0.0;
     }

@@ -43,11 +43,11 @@ scalar ZShape::membership(scalar x) const {
     if (Operation::isLE(x, _start, tolerance)) return h;
     if (Operation::isLE(x, (_start + _end) * 0.5, tolerance)) {
         const scalar q = (x - _start) / (_end - _start);
-        return (1.0 - 2.0 * q * q) * h;
+        return (1.0 - 2.0 * (q * q)) * h;
     }
     if (Operation::isLt(x, _end, tolerance)) {
         const scalar q = (x - _end) / (_end - _start);
-        return 2.0 * q * q * h;
+        return 2.0 * (q * q) * h;
     }
     return h * 0.0;
 }

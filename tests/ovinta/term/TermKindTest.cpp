@@ -233,6 +233,12 @@ TEST(TermKindMembership, FollowsEachShape) {
         {"Spike 0 1", spike, nan, nan},
         {"Spike of width 0", thinSpike, 0.0, nan},
         {"Spike of width 0", thinSpike, 1.0, 0.0},
+        // The quadratic pieces square first and double after: a square that underflows to zero stays
+        // zero, where doubling first would round it up to the smallest subnormal.
+        {"SShape 0 1e162", plain(new SShape("", 0, 1e162)), 1.5, 0.0},
+        {"ZShape -1e162 0", plain(new ZShape("", -1e162, 0)), -1.5, 0.0},
+        {"PiShape 0 1e162 2e162 3e162", plain(new PiShape("", 0, 1e162, 2e162, 3e162)), 1.5, 0.0},
+        {"PiShape -3e162 -2e162 -1e162 0", plain(new PiShape("", -3e162, -2e162, -1e162, 0)), -1.5, 0.0},
     };
     for (const MembershipCase& c : cases) expectMembership(c);
 }
