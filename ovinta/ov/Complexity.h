@@ -62,17 +62,17 @@ public:
     // "C[a=..., c=..., f=...]" in number text.
     virtual std::string toString() const;
 
-    // Fresh complexities of the model's parts; the counters of this object play no part.
-    // Not virtual: they are defined beside the engine model.
-    Complexity compute(const Engine* engine) const;
-    Complexity compute(const std::vector<RuleBlock*>& ruleBlocks) const;
-    Complexity compute(const RuleBlock* ruleBlock) const;
-    Complexity compute(const std::vector<InputVariable*>& inputVariables) const;
-    Complexity compute(const std::vector<OutputVariable*>& outputVariables,
-                       bool complexityOfDefuzzification = false) const;
-    Complexity compute(const std::vector<Variable*>& variables) const;
-    Complexity compute(const InputVariable* inputVariable) const;
-    Complexity compute(const OutputVariable* outputVariable) const;
+    // Fresh complexities of the model's parts; the counters of this object play no part. They are
+    // defined beside the engine model, so that this header needs none of it.
+    virtual Complexity compute(const std::vector<RuleBlock*>& ruleBlocks) const;
+    virtual Complexity compute(const RuleBlock* ruleBlock) const;
+    virtual Complexity compute(const std::vector<InputVariable*>& inputVariables) const;
+    virtual Complexity compute(const std::vector<OutputVariable*>& outputVariables,
+                               bool complexityOfDefuzzification = false) const;
+    virtual Complexity compute(const std::vector<Variable*>& variables) const;
+    virtual Complexity compute(const InputVariable* inputVariable) const;
+    virtual Complexity compute(const OutputVariable* outputVariable) const;
+    virtual Complexity compute(const Engine* engine) const;
 
     Complexity operator+(const Complexity& other) const;
     Complexity& operator+=(const Complexity& other);

@@ -128,5 +128,22 @@ TEST(Complexity, CopiesByValue) {
     expectCounters(b, 6, 7, 3);
 }
 
+// A complexity of its own kind that prices every part at one function call.
+class FlatComplexity : public Complexity {
+public:
+    using Complexity::compute;
+    Complexity compute(const Engine*) const override { return Complexity().function(1); }
+    Complexity compute(const std::vector<RuleBlock*>&) const override { return Complexity().function(1); }
+    Complexity compute(const OutputVariable*) const override { return Complexity().function(1); }
+};
+
+TEST(Complexity, ComputesThroughTheVirtualTable) {
+    const FlatComplexity flat;
+    const Complexity& base = flat;
+    expectCounters(base.compute(static_cast<const Engine*>(nullptr)), 0, 0, 1);
+    expectCounters(base.compute(std::vector<RuleBlock*>{}), 0, 0, 1);
+    expectCounters(base.compute(static_cast<const OutputVariable*>(nullptr)), 0, 0, 1);
+}
+
 }  // namespace
 }  // namespace ov

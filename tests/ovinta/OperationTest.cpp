@@ -35,10 +35,12 @@ struct StrCase {
 };
 
 void PrintTo(const StrCase& c, std::ostream* os) {
-    const char* notation = c.format == std::ios_base::fixed        ? "fixed"
-                           : c.format == std::ios_base::scientific ? "scientific"
-                                                                   : "general";
-    *os << "str(" << c.value << ", " << c.decimals << ", " << notation << ")";
+    const std::ios_base::fmtflags field = c.format & std::ios_base::floatfield;
+    const char* notation = field == std::ios_base::fixed        ? "fixed"
+                           : field == std::ios_base::scientific ? "scientific"
+                                                                : "general";
+    const char* more = (c.format & ~std::ios_base::floatfield) != std::ios_base::fmtflags() ? " and more" : "";
+    *os << "str(" << c.value << ", " << c.decimals << ", " << notation << more << ")";
 }
 
 class OperationStr : public ::testing::TestWithParam<StrCase> {};
@@ -58,12 +60,17 @@ INSTANTIATE_TEST_SUITE_P(
                       StrCase{12345.6789, 3, fixed, "12345.679"}, StrCase{0.0004, 3, fixed, "0.000"},
                       StrCase{-0.0004, 3, fixed, "0.000"}, StrCase{-0.0, 3, fixed, "0.000"},
                       StrCase{-0.001, 3, fixed, "-0.001"}, StrCase{0.001, 3, fixed, "0.001"},
-                      StrCase{nan, 3, fixed, "nan"}, StrCase{inf, 3, fixed, "inf"}, StrCase{-inf, 3, fixed, "-inf"},
-                      StrCase{nan, -1, general, "nan"}, StrCase{-inf, 0, scientific, "-inf"},
-                      StrCase{0.4, 0, fixed, "0"}, StrCase{-0.4, 0, fixed, "0"}, StrCase{2.5, 0, fixed, "2"},
-                      StrCase{0.5, 1, fixed, "0.5"}, StrCase{1234.5, 2, scientific, "1.23e+03"},
-                      StrCase{-0.0004, 3, scientific, "0.000e+00"}, StrCase{0.125, 3, general, "0.125"},
-                      StrCase{1.0 / 3.0, 2, general, "0.33"},
+                      // Below the last digit's unit the value is zero, also where the stream would round up.
+                      StrCase{0.0009, 3, fixed, "0.000"}, StrCase{-0.0009, 3, fixed, "0.000"},
+                      StrCase{0.09, 1, scientific, "0.0e+00"}, StrCase{nan, 3, fixed, "nan"},
+                      StrCase{inf, 3, fixed, "inf"}, StrCase{-inf, 3, fixed, "-inf"}, StrCase{nan, -1, general, "nan"},
+                      StrCase{-inf, 0, scientific, "-inf"}, StrCase{0.4, 0, fixed, "0"}, StrCase{-0.4, 0, fixed, "0"},
+                      StrCase{2.5, 0, fixed, "2"}, StrCase{0.5, 1, fixed, "0.5"},
+                      StrCase{1234.5, 2, scientific, "1.23e+03"}, StrCase{-0.0004, 3, scientific, "0.000e+00"},
+                      StrCase{0.125, 3, general, "0.125"},
+                      // The format replaces every flag of the stream, not only the notation.
+                      StrCase{1500.0, 1, scientific | std::ios_base::uppercase, "1.5E+03"},
+                      StrCase{1.0, 2, fixed | std::ios_base::showpos, "+1.00"}, StrCase{1.0 / 3.0, 2, general, "0.33"},
                       // A negative decimals leaves the stream's precision (6) and keeps every sign.
                       StrCase{-0.0, -1, fixed, "-0.000000"}, StrCase{0.0004, -1, fixed, "0.000400"},
                       StrCase{1.0 / 3.0, -1, general, "0.333333"}));

@@ -107,6 +107,18 @@ INSTANTIATE_TEST_SUITE_P(
                       HedgeCase{"somewhat", 0.25, 0.5}, HedgeCase{"somewhat", -0.25, nan},
                       HedgeCase{"somewhat", nan, nan}));
 
+// The lower branch holds up to 0.5 within the tolerance in force at the moment of the call.
+TEST(HedgeTolerance, FollowsTheSettingAtTheMomentOfTheCall) {
+    test::SettingsGuard guard;
+    const Extremely extremely;
+    const Seldom seldom;
+    EXPECT_DOUBLE_EQ(extremely.hedge(0.55), 1.0 - 2.0 * 0.45 * 0.45);
+    EXPECT_DOUBLE_EQ(seldom.hedge(0.55), 1.0 - std::sqrt(0.5 * 0.45));
+    ov::setMacheps(0.1);
+    EXPECT_DOUBLE_EQ(extremely.hedge(0.55), 2.0 * 0.55 * 0.55);
+    EXPECT_DOUBLE_EQ(seldom.hedge(0.55), std::sqrt(0.5 * 0.55));
+}
+
 TEST(HedgeInverse, SeldomUndoesExtremelyOnTheUnitInterval) {
     const Extremely extremely;
     const Seldom seldom;
