@@ -6,12 +6,11 @@
 #include "ov/rule/RuleBlock.h"
 #include "ov/variable/InputVariable.h"
 #include "ov/variable/OutputVariable.h"
+#include "src/imex/OvdGrid.h"
 
-#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <istream>
-#include <limits>
 #include <memory>
 
 namespace ov {
@@ -19,20 +18,6 @@ namespace ov {
 namespace {
 
 constexpr const char* kFile = "src/Benchmark";
-
-// Grid counts come from arbitrary numbers: NaN counts as 0 and values beyond int saturate.
-int saturateToInt(scalar x) {
-    if (std::isnan(x)) {
-        return 0;
-    }
-    if (x >= static_cast<scalar>(std::numeric_limits<int>::max())) {
-        return std::numeric_limits<int>::max();
-    }
-    if (x <= static_cast<scalar>(std::numeric_limits<int>::min())) {
-        return std::numeric_limits<int>::min();
-    }
-    return static_cast<int>(x);
-}
 
 // Units in one nanosecond; NaN for a value out of the enumeration.
 scalar unitsPerNanoSecond(Benchmark::TimeUnit unit) {
@@ -55,6 +40,29 @@ scalar unitsPerNanoSecond(Benchmark::TimeUnit unit) {
 
 bool takenIntoAccount(const OutputVariable* candidate, const OutputVariable* asked) {
     return asked == null || asked == candidate;
+}
+
+// Calls visit(expected - obtained) for every output value of the rows, of the output variable asked for
+// (all of them for null), that differs from the expected one beyond the tolerance. Throws
+// std::out_of_range for a row too short to hold an output's value.
+template <typename Visitor>
+void forEachDifference(const Engine* engine, const std::vector<std::vector<scalar>>& expectedRows,
+                       const std::vector<std::vector<scalar>>& obtainedRows, scalar tolerance,
+                       const OutputVariable* asked, Visitor visit) {
+    const std::size_t inputs = engine->numberOfInputVariables();
+    const std::size_t outputs = engine->numberOfOutputVariables();
+    for (std::size_t i = 0; i < expectedRows.size(); ++i) {
+        for (std::size_t k = 0; k < outputs; ++k) {
+            if (!takenIntoAccount(engine->getOutputVariable(k), asked)) {
+                continue;
+            }
+            const scalar expected = expectedRows.at(i).at(inputs + k);
+            const scalar obtained = obtainedRows.at(i).at(inputs + k);
+            if (!Operation::isEq(expected, obtained, tolerance)) {
+                visit(expected - obtained);
+            }
+        }
+    }
 }
 
 }  // namespace
@@ -95,30 +103,16 @@ void Benchmark::prepare(int values, OvdExporter::ScopeOfValues scope) {
                         OV_AT(kFile, "ov::Benchmark::prepare"));
     }
     const std::size_t inputs = _engine->numberOfInputVariables();
-    int resolution;
-    if (scope == OvdExporter::AllVariables) {
-        // Without inputs the root is infinite; the grid then is its one empty row anyway.
-        scalar root = std::pow(static_cast<scalar>(values), 1.0 / static_cast<scalar>(inputs));
-        if (std::isnan(root)) {
-            root = 1.0;
-        }
-        resolution = saturateToInt(std::floor(std::max(1.0, root)) - 1.0);
-    } else {
-        resolution = saturateToInt(static_cast<scalar>(values) - 1.0);
-    }
-
+    const int resolution = detail::gridResolution(values, scope, inputs);
     std::vector<int> indexes(inputs, 0);
     const std::vector<int> minima(inputs, 0);
     const std::vector<int> maxima(inputs, resolution);
-    const scalar divisor = static_cast<scalar>(std::max(1, resolution));
 
     _expected.clear();
     do {
         std::vector<scalar> row(inputs);
         for (std::size_t i = 0; i < inputs; ++i) {
-            const InputVariable* inputVariable = _engine->getInputVariable(i);
-            row.at(i) =
-                inputVariable->getMinimum() + (inputVariable->range() * static_cast<scalar>(indexes.at(i))) / divisor;
+            row.at(i) = detail::gridValue(_engine->getInputVariable(i), indexes.at(i), resolution);
         }
         _expected.push_back(std::move(row));
     } while (Operation::increment(indexes, static_cast<int>(inputs) - 1, minima, maxima));
@@ -189,27 +183,14 @@ scalar Benchmark::meanSquaredError(const OutputVariable* outputVariable) const {
     if (!canComputeErrors()) {
         return nan;
     }
-    const std::size_t inputs = _engine->numberOfInputVariables();
-    const std::size_t outputs = _engine->numberOfOutputVariables();
     scalar sum = 0.0;
     int errors = 0;
-    for (std::size_t i = 0; i < _expected.size(); ++i) {
-        for (std::size_t k = 0; k < outputs; ++k) {
-            if (!takenIntoAccount(_engine->getOutputVariable(k), outputVariable)) {
-                continue;
-            }
-            const scalar expected = _expected.at(i).at(inputs + k);
-            const scalar obtained = _obtained.at(i).at(inputs + k);
-            if (Operation::isEq(expected, obtained, _tolerance)) {
-                continue;
-            }
-            const scalar difference = expected - obtained;
-            if (Operation::isFinite(difference)) {
-                sum += difference * difference;
-                ++errors;
-            }
+    forEachDifference(_engine, _expected, _obtained, _tolerance, outputVariable, [&](scalar difference) {
+        if (Operation::isFinite(difference)) {
+            sum += difference * difference;
+            ++errors;
         }
-    }
+    });
     return errors > 0 ? sum / static_cast<scalar>(errors) : 0.0;
 }
 
@@ -235,25 +216,13 @@ int Benchmark::numberOfErrors(ErrorType errorType, const OutputVariable* outputV
     if (!canComputeErrors()) {
         return -1;
     }
-    const std::size_t inputs = _engine->numberOfInputVariables();
-    const std::size_t outputs = _engine->numberOfOutputVariables();
     int errors = 0;
-    for (std::size_t i = 0; i < _expected.size(); ++i) {
-        for (std::size_t k = 0; k < outputs; ++k) {
-            if (!takenIntoAccount(_engine->getOutputVariable(k), outputVariable)) {
-                continue;
-            }
-            const scalar expected = _expected.at(i).at(inputs + k);
-            const scalar obtained = _obtained.at(i).at(inputs + k);
-            if (Operation::isEq(expected, obtained, _tolerance)) {
-                continue;
-            }
-            const bool finite = Operation::isFinite(expected - obtained);
-            if (errorType == All || (errorType == NonFinite && !finite) || (errorType == Accuracy && finite)) {
-                ++errors;
-            }
+    forEachDifference(_engine, _expected, _obtained, _tolerance, outputVariable, [&](scalar difference) {
+        const bool finite = Operation::isFinite(difference);
+        if (errorType == All || (errorType == NonFinite && !finite) || (errorType == Accuracy && finite)) {
+            ++errors;
         }
-    }
+    });
     return errors;
 }
 

@@ -1,5 +1,6 @@
 #include "ov/activation/Proportional.h"
 
+#include "RuleFiring.h"
 #include "ov/norm/SNorm.h"
 #include "ov/norm/TNorm.h"
 #include "ov/rule/Rule.h"
@@ -38,20 +39,14 @@ Complexity Proportional::complexity(const RuleBlock* ruleBlock) const {
 void Proportional::activate(RuleBlock* ruleBlock) {
     OV_DEBUG("src/activation/Proportional", "ov::Proportional::activate",
              "Activation: " + className() + " " + parameters());
-    const TNorm* conjunction = ruleBlock->getConjunction();
-    const SNorm* disjunction = ruleBlock->getDisjunction();
-    const TNorm* implication = ruleBlock->getImplication();
-
     std::vector<Rule*> loaded;
     scalar sum = 0.0;
-    for (Rule* rule : ruleBlock->rules()) {
-        rule->deactivate();
-        if (rule->isLoaded()) {
-            sum += rule->activateWith(conjunction, disjunction);
-            loaded.push_back(rule);
-        }
-    }
+    detail::activateLoaded(ruleBlock, [&](Rule* rule, scalar degree) {
+        sum += degree;
+        loaded.push_back(rule);
+    });
     // No guard on the sum: with every degree 0 the degrees become NaN, and NaN never fires.
+    const TNorm* implication = ruleBlock->getImplication();
     for (Rule* rule : loaded) {
         rule->setActivationDegree(rule->getActivationDegree() / sum);
         rule->trigger(implication);

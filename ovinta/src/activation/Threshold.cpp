@@ -1,9 +1,8 @@
 #include "ov/activation/Threshold.h"
 
+#include "RuleFiring.h"
 #include "ov/Exception.h"
 #include "ov/Operation.h"
-#include "ov/norm/SNorm.h"
-#include "ov/norm/TNorm.h"
 #include "ov/rule/Rule.h"
 #include "ov/rule/RuleBlock.h"
 
@@ -22,41 +21,22 @@ std::string Threshold::parameters() const { return comparisonOperator() + " " + 
 
 void Threshold::configure(const std::string& parameters) {
     if (parameters.empty()) return;
-    const std::vector<std::string> values = Operation::split(parameters, " ", true);
-    const std::size_t required = 2;
-    if (values.size() < required) {
-        throw Exception("[configuration error] activation <" + className() + ">" + " requires <" +
-                            Operation::str(required) + "> parameters",
-                        OV_AT("src/activation/Threshold", "ov::Threshold::configure"));
-    }
+    const std::vector<std::string> values = detail::splitParameters(
+        className(), parameters, 2, OV_AT("src/activation/Threshold", "ov::Threshold::configure"));
     setComparison(parseComparison(values.at(0)));
     setThreshold(Operation::toScalar(values.at(1)));
 }
 
 Complexity Threshold::complexity(const RuleBlock* ruleBlock) const {
-    const TNorm* conjunction = ruleBlock->getConjunction();
-    const SNorm* disjunction = ruleBlock->getDisjunction();
-    const TNorm* implication = ruleBlock->getImplication();
-    Complexity result;
-    for (const Rule* rule : ruleBlock->rules()) {
-        result.comparison(2.0);
-        result.plus(rule->complexity(conjunction, disjunction, implication));
-    }
-    return result;
+    return detail::complexityOfEveryRule(ruleBlock, 2.0);
 }
 
 void Threshold::activate(RuleBlock* ruleBlock) {
     OV_DEBUG("src/activation/Threshold", "ov::Threshold::activate", "Activation: " + className() + " " + parameters());
-    const TNorm* conjunction = ruleBlock->getConjunction();
-    const SNorm* disjunction = ruleBlock->getDisjunction();
     const TNorm* implication = ruleBlock->getImplication();
-    for (Rule* rule : ruleBlock->rules()) {
-        rule->deactivate();
-        if (rule->isLoaded()) {
-            const scalar degree = rule->activateWith(conjunction, disjunction);
-            if (activatesWith(degree)) rule->trigger(implication);
-        }
-    }
+    detail::activateLoaded(ruleBlock, [this, implication](Rule* rule, scalar degree) {
+        if (activatesWith(degree)) rule->trigger(implication);
+    });
 }
 
 Threshold* Threshold::clone() const { return new Threshold(*this); }

@@ -11,7 +11,6 @@
 #include "ov/norm/Norm.h"
 #include "ov/norm/SNorm.h"
 #include "ov/norm/TNorm.h"
-#include "ov/rule/Rule.h"
 #include "ov/rule/RuleBlock.h"
 #include "ov/term/Discrete.h"
 #include "ov/term/Function.h"
@@ -95,8 +94,6 @@ std::string variableOf(const Part* part, const Engine* engine, bool usingNamespa
     return detail::sourceVariableName(part, engine, usingVariableNames, cppNaming(usingNamespace));
 }
 
-std::string flag(bool value) { return value ? "true" : "false"; }
-
 }  // namespace
 
 CppExporter::CppExporter(bool usingNamespace, bool usingVariableNames)
@@ -112,72 +109,25 @@ std::string CppExporter::toString(const Engine* engine) const {
     std::string result = "//Code automatically generated with " + libraryNameAndVersion + ".\n\n";
     if (!_usingNamespace) result += "using namespace ov;\n\n";
     result += qualify("Engine* ") + "engine = new " + qualify("Engine;") + "\n";
-    result += "engine->setName(" + quoted(engine->getName()) + ");\n";
-    result += "engine->setDescription(" + quoted(engine->getDescription()) + ");\n";
-    result += "\n";
-    for (const InputVariable* inputVariable : engine->inputVariables()) {
-        result += toString(inputVariable, engine) + "\n";
-    }
-    for (const OutputVariable* outputVariable : engine->outputVariables()) {
-        result += toString(outputVariable, engine) + "\n";
-    }
-    for (const RuleBlock* ruleBlock : engine->ruleBlocks()) {
-        result += toString(ruleBlock, engine) + "\n";
-    }
-    return result;
+    return result + detail::engineStatements(*this, engine, "->");
 }
 
 std::string CppExporter::toString(const InputVariable* inputVariable, const Engine* engine) const {
     const std::string v = variableOf(inputVariable, engine, _usingNamespace, _usingVariableNames);
-    std::string result = qualify("InputVariable* ") + v + " = new " + qualify("InputVariable;") + "\n";
-    result += v + "->setName(" + quoted(inputVariable->getName()) + ");\n";
-    result += v + "->setDescription(" + quoted(inputVariable->getDescription()) + ");\n";
-    result += v + "->setEnabled(" + flag(inputVariable->isEnabled()) + ");\n";
-    result += v + "->setRange(" + toString(inputVariable->getMinimum()) + ", " + toString(inputVariable->getMaximum()) +
-              ");\n";
-    result += v + "->setLockValueInRange(" + flag(inputVariable->isLockValueInRange()) + ");\n";
-    for (const Term* term : inputVariable->terms()) {
-        result += v + "->addTerm(" + toString(term) + ");\n";
-    }
-    result += "engine->addInputVariable(" + v + ");\n";
-    return result;
+    return qualify("InputVariable* ") + v + " = new " + qualify("InputVariable;") + "\n" +
+           detail::partStatements(*this, inputVariable, v, "->");
 }
 
 std::string CppExporter::toString(const OutputVariable* outputVariable, const Engine* engine) const {
     const std::string v = variableOf(outputVariable, engine, _usingNamespace, _usingVariableNames);
-    std::string result = qualify("OutputVariable* ") + v + " = new " + qualify("OutputVariable;") + "\n";
-    result += v + "->setName(" + quoted(outputVariable->getName()) + ");\n";
-    result += v + "->setDescription(" + quoted(outputVariable->getDescription()) + ");\n";
-    result += v + "->setEnabled(" + flag(outputVariable->isEnabled()) + ");\n";
-    result += v + "->setRange(" + toString(outputVariable->getMinimum()) + ", " +
-              toString(outputVariable->getMaximum()) + ");\n";
-    result += v + "->setLockValueInRange(" + flag(outputVariable->isLockValueInRange()) + ");\n";
-    result += v + "->setAggregation(" + toString(outputVariable->getAggregation()) + ");\n";
-    result += v + "->setDefuzzifier(" + toString(outputVariable->getDefuzzifier()) + ");\n";
-    result += v + "->setDefaultValue(" + toString(outputVariable->getDefaultValue()) + ");\n";
-    result += v + "->setLockPreviousValue(" + flag(outputVariable->isLockPreviousValue()) + ");\n";
-    for (const Term* term : outputVariable->terms()) {
-        result += v + "->addTerm(" + toString(term) + ");\n";
-    }
-    result += "engine->addOutputVariable(" + v + ");\n";
-    return result;
+    return qualify("OutputVariable* ") + v + " = new " + qualify("OutputVariable;") + "\n" +
+           detail::partStatements(*this, outputVariable, v, "->");
 }
 
 std::string CppExporter::toString(const RuleBlock* ruleBlock, const Engine* engine) const {
     const std::string v = variableOf(ruleBlock, engine, _usingNamespace, _usingVariableNames);
-    std::string result = qualify("RuleBlock* ") + v + " = new " + qualify("RuleBlock;") + "\n";
-    result += v + "->setName(" + quoted(ruleBlock->getName()) + ");\n";
-    result += v + "->setDescription(" + quoted(ruleBlock->getDescription()) + ");\n";
-    result += v + "->setEnabled(" + flag(ruleBlock->isEnabled()) + ");\n";
-    result += v + "->setConjunction(" + toString(ruleBlock->getConjunction()) + ");\n";
-    result += v + "->setDisjunction(" + toString(ruleBlock->getDisjunction()) + ");\n";
-    result += v + "->setImplication(" + toString(ruleBlock->getImplication()) + ");\n";
-    result += v + "->setActivation(" + toString(ruleBlock->getActivation()) + ");\n";
-    for (const Rule* rule : ruleBlock->rules()) {
-        result += v + "->addRule(" + qualify("Rule") + "::parse(" + quoted(rule->getText()) + ", engine));\n";
-    }
-    result += "engine->addRuleBlock(" + v + ");\n";
-    return result;
+    return qualify("RuleBlock* ") + v + " = new " + qualify("RuleBlock;") + "\n" +
+           detail::partStatements(*this, ruleBlock, v, "->", qualify("Rule") + "::parse");
 }
 
 std::string CppExporter::toString(scalar value) const {

@@ -1,5 +1,6 @@
 #include "ov/imex/FisExporter.h"
 
+#include "FisNames.h"
 #include "ov/Engine.h"
 #include "ov/Exception.h"
 #include "ov/Operation.h"
@@ -57,46 +58,6 @@ namespace ov {
 namespace {
 
 constexpr const char* kFile = "src/imex/FisExporter";
-
-struct NamePair {
-    const char* className;
-    const char* fis;
-};
-
-constexpr NamePair kTNorms[] = {
-    {"Minimum", "min"},
-    {"AlgebraicProduct", "prod"},
-    {"BoundedDifference", "bounded_difference"},
-    {"DrasticProduct", "drastic_product"},
-    {"EinsteinProduct", "einstein_product"},
-    {"HamacherProduct", "hamacher_product"},
-    {"NilpotentMinimum", "nilpotent_minimum"},
-};
-
-constexpr NamePair kSNorms[] = {
-    {"Maximum", "max"},
-    {"AlgebraicSum", "probor"},
-    {"BoundedSum", "bounded_sum"},
-    {"NormalizedSum", "normalized_sum"},
-    {"DrasticSum", "drastic_sum"},
-    {"EinsteinSum", "einstein_sum"},
-    {"HamacherSum", "hamacher_sum"},
-    {"NilpotentMaximum", "nilpotent_maximum"},
-    {"UnboundedSum", "sum"},
-};
-
-constexpr NamePair kDefuzzifiers[] = {
-    {"Centroid", "centroid"},     {"Bisector", "bisector"},      {"LargestOfMaximum", "lom"}, {"MeanOfMaximum", "mom"},
-    {"SmallestOfMaximum", "som"}, {"WeightedAverage", "wtaver"}, {"WeightedSum", "wtsum"},
-};
-
-template <std::size_t N>
-std::string fisName(const NamePair (&table)[N], const std::string& className) {
-    for (const NamePair& pair : table) {
-        if (className == pair.className) return pair.fis;
-    }
-    return className;
-}
 
 // Names are written as identifiers; one that filters away completely still reads back.
 std::string identifier(const std::string& name) {
@@ -401,11 +362,15 @@ std::string FisExporter::toString(const Term* term) const {
 }
 
 std::string FisExporter::toString(const Defuzzifier* defuzzifier) const {
-    return defuzzifier ? fisName(kDefuzzifiers, defuzzifier->className()) : "";
+    return defuzzifier ? detail::fisNameOf(detail::kFisDefuzzifiers, defuzzifier->className()) : "";
 }
 
-std::string FisExporter::toString(const SNorm* norm) const { return norm ? fisName(kSNorms, norm->className()) : ""; }
+std::string FisExporter::toString(const SNorm* norm) const {
+    return norm ? detail::fisNameOf(detail::kFisSNorms, norm->className()) : "";
+}
 
-std::string FisExporter::toString(const TNorm* norm) const { return norm ? fisName(kTNorms, norm->className()) : ""; }
+std::string FisExporter::toString(const TNorm* norm) const {
+    return norm ? detail::fisNameOf(detail::kFisTNorms, norm->className()) : "";
+}
 
 }  // namespace ov

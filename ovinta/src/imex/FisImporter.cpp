@@ -1,5 +1,6 @@
 #include "ov/imex/FisImporter.h"
 
+#include "FisNames.h"
 #include "ov/Engine.h"
 #include "ov/Exception.h"
 #include "ov/Operation.h"
@@ -17,9 +18,9 @@
 #include "ov/term/Term.h"
 #include "ov/variable/InputVariable.h"
 #include "ov/variable/OutputVariable.h"
+#include "src/SaturatingCast.h"
 
 #include <array>
-#include <climits>
 #include <cmath>
 #include <cstddef>
 #include <locale>
@@ -31,11 +32,6 @@ namespace ov {
 namespace {
 
 constexpr const char* kFile = "src/imex/FisImporter";
-
-struct NamePair {
-    const char* fis;
-    const char* className;
-};
 
 // Membership functions whose FIS values stand in another order than the library's: with at least
 // `count` values, value i of the term is FIS value order[i]; further values stay where they are.
@@ -71,41 +67,6 @@ constexpr MembershipFunction kMembershipFunctions[] = {
     {"trimf", "Triangle", kAsWritten, {}},
     {"zmf", "ZShape", kAsWritten, {}},
 };
-
-constexpr NamePair kTNorms[] = {
-    {"min", "Minimum"},
-    {"prod", "AlgebraicProduct"},
-    {"bounded_difference", "BoundedDifference"},
-    {"drastic_product", "DrasticProduct"},
-    {"einstein_product", "EinsteinProduct"},
-    {"hamacher_product", "HamacherProduct"},
-    {"nilpotent_minimum", "NilpotentMinimum"},
-};
-
-constexpr NamePair kSNorms[] = {
-    {"max", "Maximum"},
-    {"probor", "AlgebraicSum"},
-    {"bounded_sum", "BoundedSum"},
-    {"normalized_sum", "NormalizedSum"},
-    {"drastic_sum", "DrasticSum"},
-    {"einstein_sum", "EinsteinSum"},
-    {"hamacher_sum", "HamacherSum"},
-    {"nilpotent_maximum", "NilpotentMaximum"},
-    {"sum", "UnboundedSum"},
-};
-
-constexpr NamePair kDefuzzifiers[] = {
-    {"centroid", "Centroid"},     {"bisector", "Bisector"},      {"lom", "LargestOfMaximum"}, {"mom", "MeanOfMaximum"},
-    {"som", "SmallestOfMaximum"}, {"wtaver", "WeightedAverage"}, {"wtsum", "WeightedSum"},
-};
-
-template <std::size_t N>
-std::string translate(const NamePair (&table)[N], const std::string& name) {
-    for (const NamePair& pair : table) {
-        if (name == pair.fis) return pair.className;
-    }
-    return name;
-}
 
 // The hedges that the fraction of a rule code names, in the order they are compared.
 struct HedgeCode {
@@ -143,14 +104,6 @@ std::vector<std::string> propertyLines(const std::string& section) {
     std::vector<std::string> lines = Operation::split(section, "\n", false);
     if (!lines.empty()) lines.erase(lines.begin());
     return lines;
-}
-
-// A real number as a count that never runs out of range: NaN is 0 and larger magnitudes saturate.
-long long saturatedWholePart(scalar x) {
-    if (std::isnan(x)) return 0;
-    if (x >= static_cast<scalar>(INT_MAX)) return INT_MAX;
-    if (x <= static_cast<scalar>(INT_MIN)) return INT_MIN;
-    return static_cast<long long>(x);
 }
 
 std::string defaultStreamText(scalar x) {
@@ -396,7 +349,8 @@ void FisImporter::importRules(const std::string& section, Engine* engine) const 
 std::string FisImporter::translateProposition(scalar code, const Variable* variable) const {
     const scalar magnitude = std::abs(code);
     const scalar wholePart = std::floor(magnitude);
-    const long long index = saturatedWholePart(wholePart) - 1;
+    // Widened before the 1 is taken off, so that the subtraction cannot overflow.
+    const long long index = static_cast<long long>(detail::saturateToInt(wholePart)) - 1;
     if (std::isnan(code) || index >= static_cast<long long>(variable->numberOfTerms())) {
         throw Exception("[syntax error] the code <" + defaultStreamText(code) +
                             "> refers to a term out of range from variable <" + variable->getName() + ">",
@@ -424,11 +378,17 @@ std::string FisImporter::translateProposition(scalar code, const Variable* varia
     return result;
 }
 
-std::string FisImporter::translateTNorm(const std::string& name) const { return translate(kTNorms, name); }
+std::string FisImporter::translateTNorm(const std::string& name) const {
+    return detail::classNameOf(detail::kFisTNorms, name);
+}
 
-std::string FisImporter::translateSNorm(const std::string& name) const { return translate(kSNorms, name); }
+std::string FisImporter::translateSNorm(const std::string& name) const {
+    return detail::classNameOf(detail::kFisSNorms, name);
+}
 
-std::string FisImporter::translateDefuzzifier(const std::string& name) const { return translate(kDefuzzifiers, name); }
+std::string FisImporter::translateDefuzzifier(const std::string& name) const {
+    return detail::classNameOf(detail::kFisDefuzzifiers, name);
+}
 
 Term* FisImporter::parseTerm(const std::string& fis, const Engine* engine) const {
     const std::string text = Operation::findReplace(Operation::findReplace(fis, "[", ""), "]", "");

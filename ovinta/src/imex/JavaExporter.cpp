@@ -10,7 +10,6 @@
 #include "ov/norm/Norm.h"
 #include "ov/norm/SNorm.h"
 #include "ov/norm/TNorm.h"
-#include "ov/rule/Rule.h"
 #include "ov/rule/RuleBlock.h"
 #include "ov/term/Discrete.h"
 #include "ov/term/Function.h"
@@ -95,8 +94,6 @@ std::string variableOf(const Part* part, const Engine* engine, bool usingVariabl
     return detail::sourceVariableName(part, engine, usingVariableNames, javaNaming());
 }
 
-std::string flag(bool value) { return value ? "true" : "false"; }
-
 }  // namespace
 
 JavaExporter::JavaExporter(bool usingVariableNames) : _usingVariableNames(usingVariableNames) {}
@@ -112,74 +109,23 @@ void JavaExporter::setUsingVariableNames(bool usingVariableNames) { _usingVariab
 bool JavaExporter::isUsingVariableNames() const { return _usingVariableNames; }
 
 std::string JavaExporter::toString(const Engine* engine) const {
-    std::string result = "//Code automatically generated with " + libraryNameAndVersion + ".\n\n";
-    result += "Engine engine = new Engine();\n";
-    result += "engine.setName(" + quoted(engine->getName()) + ");\n";
-    result += "engine.setDescription(" + quoted(engine->getDescription()) + ");\n";
-    result += "\n";
-    for (const InputVariable* inputVariable : engine->inputVariables()) {
-        result += toString(inputVariable, engine) + "\n";
-    }
-    for (const OutputVariable* outputVariable : engine->outputVariables()) {
-        result += toString(outputVariable, engine) + "\n";
-    }
-    for (const RuleBlock* ruleBlock : engine->ruleBlocks()) {
-        result += toString(ruleBlock, engine) + "\n";
-    }
-    return result;
+    return "//Code automatically generated with " + libraryNameAndVersion + ".\n\n" +
+           "Engine engine = new Engine();\n" + detail::engineStatements(*this, engine, ".");
 }
 
 std::string JavaExporter::toString(const InputVariable* inputVariable, const Engine* engine) const {
     const std::string v = variableOf(inputVariable, engine, _usingVariableNames);
-    std::string result = "InputVariable " + v + " = new InputVariable();\n";
-    result += v + ".setName(" + quoted(inputVariable->getName()) + ");\n";
-    result += v + ".setDescription(" + quoted(inputVariable->getDescription()) + ");\n";
-    result += v + ".setEnabled(" + flag(inputVariable->isEnabled()) + ");\n";
-    result += v + ".setRange(" + toString(inputVariable->getMinimum()) + ", " + toString(inputVariable->getMaximum()) +
-              ");\n";
-    result += v + ".setLockValueInRange(" + flag(inputVariable->isLockValueInRange()) + ");\n";
-    for (const Term* term : inputVariable->terms()) {
-        result += v + ".addTerm(" + toString(term) + ");\n";
-    }
-    result += "engine.addInputVariable(" + v + ");\n";
-    return result;
+    return "InputVariable " + v + " = new InputVariable();\n" + detail::partStatements(*this, inputVariable, v, ".");
 }
 
 std::string JavaExporter::toString(const OutputVariable* outputVariable, const Engine* engine) const {
     const std::string v = variableOf(outputVariable, engine, _usingVariableNames);
-    std::string result = "OutputVariable " + v + " = new OutputVariable();\n";
-    result += v + ".setName(" + quoted(outputVariable->getName()) + ");\n";
-    result += v + ".setDescription(" + quoted(outputVariable->getDescription()) + ");\n";
-    result += v + ".setEnabled(" + flag(outputVariable->isEnabled()) + ");\n";
-    result += v + ".setRange(" + toString(outputVariable->getMinimum()) + ", " +
-              toString(outputVariable->getMaximum()) + ");\n";
-    result += v + ".setLockValueInRange(" + flag(outputVariable->isLockValueInRange()) + ");\n";
-    result += v + ".setAggregation(" + toString(outputVariable->getAggregation()) + ");\n";
-    result += v + ".setDefuzzifier(" + toString(outputVariable->getDefuzzifier()) + ");\n";
-    result += v + ".setDefaultValue(" + toString(outputVariable->getDefaultValue()) + ");\n";
-    result += v + ".setLockPreviousValue(" + flag(outputVariable->isLockPreviousValue()) + ");\n";
-    for (const Term* term : outputVariable->terms()) {
-        result += v + ".addTerm(" + toString(term) + ");\n";
-    }
-    result += "engine.addOutputVariable(" + v + ");\n";
-    return result;
+    return "OutputVariable " + v + " = new OutputVariable();\n" + detail::partStatements(*this, outputVariable, v, ".");
 }
 
 std::string JavaExporter::toString(const RuleBlock* ruleBlock, const Engine* engine) const {
     const std::string v = variableOf(ruleBlock, engine, _usingVariableNames);
-    std::string result = "RuleBlock " + v + " = new RuleBlock();\n";
-    result += v + ".setName(" + quoted(ruleBlock->getName()) + ");\n";
-    result += v + ".setDescription(" + quoted(ruleBlock->getDescription()) + ");\n";
-    result += v + ".setEnabled(" + flag(ruleBlock->isEnabled()) + ");\n";
-    result += v + ".setConjunction(" + toString(ruleBlock->getConjunction()) + ");\n";
-    result += v + ".setDisjunction(" + toString(ruleBlock->getDisjunction()) + ");\n";
-    result += v + ".setImplication(" + toString(ruleBlock->getImplication()) + ");\n";
-    result += v + ".setActivation(" + toString(ruleBlock->getActivation()) + ");\n";
-    for (const Rule* rule : ruleBlock->rules()) {
-        result += v + ".addRule(Rule.parse(" + quoted(rule->getText()) + ", engine));\n";
-    }
-    result += "engine.addRuleBlock(" + v + ");\n";
-    return result;
+    return "RuleBlock " + v + " = new RuleBlock();\n" + detail::partStatements(*this, ruleBlock, v, ".", "Rule.parse");
 }
 
 std::string JavaExporter::toString(scalar value) const {

@@ -1,17 +1,15 @@
 #include "ov/imex/OvdExporter.h"
 
+#include "OvdGrid.h"
+#include "TextFile.h"
 #include "ov/Engine.h"
 #include "ov/Exception.h"
 #include "ov/Operation.h"
 #include "ov/variable/InputVariable.h"
 #include "ov/variable/OutputVariable.h"
 
-#include <algorithm>
-#include <cmath>
 #include <cstdint>
-#include <fstream>
 #include <istream>
-#include <limits>
 #include <locale>
 #include <ostream>
 #include <sstream>
@@ -21,20 +19,6 @@ namespace ov {
 namespace {
 
 constexpr const char* kFile = "src/imex/OvdExporter";
-
-// Grid counts come from arbitrary numbers: NaN counts as 0 and values beyond int saturate.
-int saturateToInt(scalar x) {
-    if (std::isnan(x)) {
-        return 0;
-    }
-    if (x >= static_cast<scalar>(std::numeric_limits<int>::max())) {
-        return std::numeric_limits<int>::max();
-    }
-    if (x <= static_cast<scalar>(std::numeric_limits<int>::min())) {
-        return std::numeric_limits<int>::min();
-    }
-    return static_cast<int>(x);
-}
 
 Exception activeListMismatch(std::size_t active, std::size_t inputs) {
     return Exception("[exporter error] number of active variables <" + Operation::str(active) +
@@ -78,23 +62,6 @@ void writeRows(const OvdExporter& exporter, Engine* engine, std::ostream& writer
             ex.append(" writing line <" + Operation::str(lineNumber) + ">");
             throw;
         }
-    }
-}
-
-// The whole text exists before the file is touched, so a failed export leaves an existing file as it was.
-void writeFile(const std::string& path, const std::string& text) {
-    std::ofstream file(path.c_str());
-    if (!file.is_open()) {
-        throw Exception("[file error] file <" + path + "> could not be created",
-                        OV_AT(kFile, "ov::OvdExporter::toFile"));
-    }
-    file << text;
-    file.flush();
-    const bool written = static_cast<bool>(file);
-    file.close();
-    if (!written || file.fail()) {
-        throw Exception("[file error] file <" + path + "> could not be written",
-                        OV_AT(kFile, "ov::OvdExporter::toFile"));
     }
 }
 
@@ -163,12 +130,13 @@ std::string OvdExporter::toString(Engine* engine, int values, ScopeOfValues scop
 }
 
 void OvdExporter::toFile(const std::string& path, Engine* engine, std::istream& reader) const {
-    writeFile(path, toString(engine, reader));
+    detail::writeTextFile(path, toString(engine, reader), OV_AT(kFile, "ov::OvdExporter::toFile"));
 }
 
 void OvdExporter::toFile(const std::string& path, Engine* engine, int values, ScopeOfValues scope,
                          const std::vector<InputVariable*>& activeVariables) const {
-    writeFile(path, toString(engine, values, scope, activeVariables));
+    detail::writeTextFile(path, toString(engine, values, scope, activeVariables),
+                          OV_AT(kFile, "ov::OvdExporter::toFile"));
 }
 
 void OvdExporter::toFile(const std::string& path, Engine* engine, int values, ScopeOfValues scope) const {
@@ -249,18 +217,7 @@ void OvdExporter::write(Engine* engine, std::ostream& writer, int values, ScopeO
         throw activeListMismatch(activeVariables.size(), inputs);
     }
 
-    int resolution;
-    if (scope == AllVariables) {
-        // Without input variables the power is infinite; the grid then has its one empty row anyway.
-        scalar root = std::pow(static_cast<scalar>(values), 1.0 / static_cast<scalar>(inputs));
-        if (std::isnan(root)) {
-            root = 1.0;
-        }
-        resolution = saturateToInt(std::floor(std::max(1.0, root)) - 1.0);
-    } else {
-        resolution = saturateToInt(static_cast<scalar>(values) - 1.0);
-    }
-
+    const int resolution = detail::gridResolution(values, scope, inputs);
     std::vector<int> counters(inputs, 0);
     const std::vector<int> minima(inputs, 0);
     std::vector<int> maxima(inputs, 0);
@@ -269,15 +226,13 @@ void OvdExporter::write(Engine* engine, std::ostream& writer, int values, ScopeO
             maxima.at(i) = resolution;
         }
     }
-    const scalar divisor = resolution > 1 ? static_cast<scalar>(resolution) : 1.0;
 
     std::vector<scalar> inputValues(inputs);
     do {
         for (std::size_t i = 0; i < inputs; ++i) {
             const InputVariable* inputVariable = engine->getInputVariable(i);
             if (activeVariables.at(i) == inputVariable) {
-                inputValues.at(i) = inputVariable->getMinimum() +
-                                    (inputVariable->range() * static_cast<scalar>(counters.at(i))) / divisor;
+                inputValues.at(i) = detail::gridValue(inputVariable, counters.at(i), resolution);
             } else {
                 inputValues.at(i) = inputVariable->getValue();
             }

@@ -21,9 +21,8 @@
 #include "ov/term/Term.h"
 #include "ov/variable/InputVariable.h"
 #include "ov/variable/OutputVariable.h"
+#include "src/SaturatingCast.h"
 
-#include <cmath>
-#include <limits>
 #include <memory>
 #include <sstream>
 #include <vector>
@@ -43,20 +42,6 @@ std::vector<std::string> linesOf(const std::string& text) {
         result.push_back(line);
     }
     return result;
-}
-
-// Resolutions come from text, so NaN and values beyond the integers must not reach the conversion.
-int truncateToInt(scalar x) {
-    if (std::isnan(x)) {
-        return 0;
-    }
-    if (x >= static_cast<scalar>(std::numeric_limits<int>::max())) {
-        return std::numeric_limits<int>::max();
-    }
-    if (x <= static_cast<scalar>(std::numeric_limits<int>::min())) {
-        return std::numeric_limits<int>::min();
-    }
-    return static_cast<int>(x);
 }
 
 Exception unknownKey(const std::string& key, const std::string& value, const char* function) {
@@ -319,7 +304,8 @@ Defuzzifier* OvlImporter::parseDefuzzifier(const std::string& text) const {
     if (defuzzifier && words.size() > 1) {
         const std::string& parameter = words.at(1);
         if (IntegralDefuzzifier* integral = dynamic_cast<IntegralDefuzzifier*>(defuzzifier.get())) {
-            integral->setResolution(truncateToInt(Operation::toScalar(parameter)));
+            // Resolutions come from text, so NaN and values beyond the integers must not reach a plain cast.
+            integral->setResolution(detail::saturateToInt(Operation::toScalar(parameter)));
         } else if (WeightedDefuzzifier* weighted = dynamic_cast<WeightedDefuzzifier*>(defuzzifier.get())) {
             if (parameter == "Automatic") {
                 weighted->setType(WeightedDefuzzifier::Automatic);

@@ -1,5 +1,7 @@
 #include "ov/imex/RScriptExporter.h"
 
+#include "SourceCode.h"
+#include "TextFile.h"
 #include "ov/Engine.h"
 #include "ov/Exception.h"
 #include "ov/Operation.h"
@@ -7,7 +9,6 @@
 #include "ov/variable/InputVariable.h"
 #include "ov/variable/OutputVariable.h"
 
-#include <fstream>
 #include <memory>
 #include <ostream>
 #include <sstream>
@@ -72,54 +73,6 @@ void appendHexEscape(std::string& result, unsigned char code) {
     result += hexDigits[code & 0x0f];
 }
 
-// The length of the well-formed UTF-8 sequence that starts at text[at], or 0 when the bytes there are no
-// UTF-8 (a stray continuation byte, a cut sequence, an overlong form, a surrogate or beyond U+10FFFF).
-std::size_t utf8SequenceLength(const std::string& text, std::size_t at) {
-    const auto byte = [&text](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(at);
-    std::size_t length = 0;
-    unsigned char low = 0x80;
-    unsigned char high = 0xbf;
-    if (lead >= 0xc2 && lead <= 0xdf) {
-        length = 2;
-    } else if (lead >= 0xe0 && lead <= 0xef) {
-        length = 3;
-        low = lead == 0xe0 ? 0xa0 : 0x80;
-        high = lead == 0xed ? 0x9f : 0xbf;
-    } else if (lead >= 0xf0 && lead <= 0xf4) {
-        length = 4;
-        low = lead == 0xf0 ? 0x90 : 0x80;
-        high = lead == 0xf4 ? 0x8f : 0xbf;
-    } else {
-        return 0;
-    }
-    if (text.size() - at < length) {
-        return 0;
-    }
-    for (std::size_t i = 1; i < length; ++i) {
-        const unsigned char next = byte(at + i);
-        if (next < (i == 1 ? low : 0x80) || next > (i == 1 ? high : 0xbf)) {
-            return 0;
-        }
-    }
-    return length;
-}
-
-// The script is written only once it exists whole, so a failed export leaves an existing file untouched.
-void writeFile(const std::string& path, const std::string& script, const char* function) {
-    std::ofstream file(path.c_str(), std::ios::out | std::ios::trunc);
-    if (!file.is_open()) {
-        throw Exception("[file error] file <" + path + "> could not be created", OV_AT(kFile, function));
-    }
-    file << script;
-    file.flush();
-    const bool written = static_cast<bool>(file);
-    file.close();
-    if (!written || file.fail()) {
-        throw Exception("[file error] file <" + path + "> could not be written", OV_AT(kFile, function));
-    }
-}
-
 }  // namespace
 
 RScriptExporter::RScriptExporter() : _minimumColor("yellow"), _maximumColor("red"), _contourColor("black") {}
@@ -151,7 +104,7 @@ std::string RScriptExporter::quoted(const std::string& text) {
         const auto code = static_cast<unsigned char>(c);
         if (code >= 0x80) {
             // R refuses to parse a script with bytes that are no UTF-8; escaped, they reach R as they are.
-            const std::size_t length = utf8SequenceLength(text, at);
+            const std::size_t length = detail::utf8SequenceLength(text, at);
             if (length == 0) {
                 appendHexEscape(result, code);
             } else {
@@ -189,7 +142,7 @@ std::string RScriptExporter::toString(const Engine* engine) const {
 
 void RScriptExporter::toFile(const std::string& path, const Engine* engine) const {
     checkSurface(engine, "ov::RScriptExporter::toFile");
-    writeFile(path, toString(engine), "ov::RScriptExporter::toFile");
+    detail::writeTextFile(path, toString(engine), OV_AT(kFile, "ov::RScriptExporter::toFile"));
 }
 
 std::string RScriptExporter::toString(Engine* engine, const InputVariable* a, const InputVariable* b,
@@ -209,13 +162,14 @@ std::string RScriptExporter::toString(Engine* engine, const InputVariable* a, co
 
 void RScriptExporter::toFile(const std::string& path, Engine* engine, const InputVariable* a, const InputVariable* b,
                              std::istream& reader, const std::vector<OutputVariable*>& outputs) const {
-    writeFile(path, toString(engine, a, b, reader, outputs), "ov::RScriptExporter::toFile");
+    detail::writeTextFile(path, toString(engine, a, b, reader, outputs), OV_AT(kFile, "ov::RScriptExporter::toFile"));
 }
 
 void RScriptExporter::toFile(const std::string& path, Engine* engine, const InputVariable* a, const InputVariable* b,
                              int values, OvdExporter::ScopeOfValues scope,
                              const std::vector<OutputVariable*>& outputs) const {
-    writeFile(path, toString(engine, a, b, values, scope, outputs), "ov::RScriptExporter::toFile");
+    detail::writeTextFile(path, toString(engine, a, b, values, scope, outputs),
+                          OV_AT(kFile, "ov::RScriptExporter::toFile"));
 }
 
 void RScriptExporter::writeScriptLoadingDataset(const Engine* engine, std::ostream& writer, const InputVariable* a,

@@ -133,36 +133,6 @@ bool beginsTrigraph(const std::string& text, std::size_t position) {
            std::string("=/'()!<>-").find(text[position + 2]) != std::string::npos;
 }
 
-// The length of the valid UTF-8 sequence that begins at the position (a byte of 0x80 or above), or 0 when
-// the byte begins none: overlong forms, surrogates and code points beyond U+10FFFF are not valid.
-std::size_t utf8SequenceLength(const std::string& text, std::size_t position) {
-    const auto byte = [&](std::size_t i) {
-        return position + i < text.size() ? static_cast<unsigned char>(text[position + i]) : 0u;
-    };
-    const unsigned lead = byte(0);
-    std::size_t length = 0;
-    unsigned low = 0x80;
-    unsigned high = 0xbf;
-    if (lead >= 0xc2 && lead <= 0xdf) {
-        length = 2;
-    } else if (lead >= 0xe0 && lead <= 0xef) {
-        length = 3;
-        if (lead == 0xe0) low = 0xa0;
-        if (lead == 0xed) high = 0x9f;
-    } else if (lead >= 0xf0 && lead <= 0xf4) {
-        length = 4;
-        if (lead == 0xf0) low = 0x90;
-        if (lead == 0xf4) high = 0x8f;
-    } else {
-        return 0;
-    }
-    if (byte(1) < low || byte(1) > high) return 0;
-    for (std::size_t i = 2; i < length; ++i) {
-        if (byte(i) < 0x80 || byte(i) > 0xbf) return 0;
-    }
-    return length;
-}
-
 void appendOctal(unsigned char code, std::string& result) {
     result += '\\';
     result += static_cast<char>('0' + (code >> 6));
@@ -273,6 +243,34 @@ std::string escapeStringLiteral(const std::string& text, const std::string& name
         }
     }
     return result;
+}
+
+std::size_t utf8SequenceLength(const std::string& text, std::size_t position) {
+    const auto byte = [&](std::size_t i) {
+        return position + i < text.size() ? static_cast<unsigned char>(text[position + i]) : 0u;
+    };
+    const unsigned lead = byte(0);
+    std::size_t length = 0;
+    unsigned low = 0x80;
+    unsigned high = 0xbf;
+    if (lead >= 0xc2 && lead <= 0xdf) {
+        length = 2;
+    } else if (lead >= 0xe0 && lead <= 0xef) {
+        length = 3;
+        if (lead == 0xe0) low = 0xa0;
+        if (lead == 0xed) high = 0x9f;
+    } else if (lead >= 0xf0 && lead <= 0xf4) {
+        length = 4;
+        if (lead == 0xf0) low = 0x90;
+        if (lead == 0xf4) high = 0x8f;
+    } else {
+        return 0;
+    }
+    if (byte(1) < low || byte(1) > high) return 0;
+    for (std::size_t i = 2; i < length; ++i) {
+        if (byte(i) < 0x80 || byte(i) > 0xbf) return 0;
+    }
+    return length;
 }
 
 }  // namespace detail

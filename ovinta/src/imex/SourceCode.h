@@ -1,7 +1,14 @@
-// What the writers of C++ and Java source share: the variables they declare, string literals, number pieces.
+// What the writers of source code share: for C++ and Java the variables they declare, the statements that
+// fill them, string literals and number pieces; for R too, the UTF-8 check of the text it quotes.
 #pragma once
 
+#include "ov/Engine.h"
 #include "ov/ov.h"
+#include "ov/rule/Rule.h"
+#include "ov/rule/RuleBlock.h"
+#include "ov/variable/InputVariable.h"
+#include "ov/variable/OutputVariable.h"
+#include "ov/variable/Variable.h"
 
 #include <cstddef>
 #include <functional>
@@ -9,12 +16,6 @@
 #include <string>
 
 namespace ov {
-
-class Engine;
-class InputVariable;
-class OutputVariable;
-class RuleBlock;
-
 namespace detail {
 
 // What a language forbids as the name of a variable that its text declares: a keyword, a name the text
@@ -62,6 +63,106 @@ std::string sourceArguments(const std::string& parameters, const ScalarText& sca
 // its three octal digits too. With breakTrigraphs, the second question mark of a trigraph ("??" and one of
 // = / ' ( ) ! < > -) gets a backslash too. Every other byte stays as it is.
 std::string escapeStringLiteral(const std::string& text, const std::string& namedEscapes, bool breakTrigraphs);
+
+// The length of the valid UTF-8 sequence that begins at the position (a byte of 0x80 or above), or 0 when
+// the bytes there are none: a stray continuation byte, a cut sequence, an overlong form, a surrogate or a
+// code point beyond U+10FFFF.
+std::size_t utf8SequenceLength(const std::string& text, std::size_t position);
+
+// The statements that both languages write alike but for the member access ("->" in C++, "." in Java).
+// Writer is CppExporter or JavaExporter: every expression comes from its own toString overloads and its
+// escape, so that a writer that writes one expression differently does so in every statement.
+
+// The statement "object->method(argument);" in the language's member access.
+inline std::string sourceCall(const std::string& object, const std::string& access, const std::string& method,
+                              const std::string& argument) {
+    return object + access + method + "(" + argument + ");\n";
+}
+
+template <typename Writer>
+std::string sourceLiteral(const std::string& text) {
+    return "\"" + Writer::escape(text) + "\"";
+}
+
+inline std::string sourceBoolean(bool value) { return value ? "true" : "false"; }
+
+// The engine's name and description and a blank line, then the statements of every part, each followed by
+// a blank line.
+template <typename Writer>
+std::string engineStatements(const Writer& writer, const Engine* engine, const std::string& access) {
+    std::string result = sourceCall("engine", access, "setName", sourceLiteral<Writer>(engine->getName()));
+    result += sourceCall("engine", access, "setDescription", sourceLiteral<Writer>(engine->getDescription()));
+    result += "\n";
+    for (const InputVariable* inputVariable : engine->inputVariables()) {
+        result += writer.toString(inputVariable, engine) + "\n";
+    }
+    for (const OutputVariable* outputVariable : engine->outputVariables()) {
+        result += writer.toString(outputVariable, engine) + "\n";
+    }
+    for (const RuleBlock* ruleBlock : engine->ruleBlocks()) {
+        result += writer.toString(ruleBlock, engine) + "\n";
+    }
+    return result;
+}
+
+// The setters that every variable v calls first.
+template <typename Writer>
+std::string variableSetters(const Writer& writer, const Variable* variable, const std::string& v,
+                            const std::string& access) {
+    std::string result = sourceCall(v, access, "setName", sourceLiteral<Writer>(variable->getName()));
+    result += sourceCall(v, access, "setDescription", sourceLiteral<Writer>(variable->getDescription()));
+    result += sourceCall(v, access, "setEnabled", sourceBoolean(variable->isEnabled()));
+    result += sourceCall(v, access, "setRange",
+                         writer.toString(variable->getMinimum()) + ", " + writer.toString(variable->getMaximum()));
+    result += sourceCall(v, access, "setLockValueInRange", sourceBoolean(variable->isLockValueInRange()));
+    return result;
+}
+
+template <typename Writer>
+std::string termStatements(const Writer& writer, const Variable* variable, const std::string& v,
+                           const std::string& access) {
+    std::string result;
+    for (const Term* term : variable->terms()) result += sourceCall(v, access, "addTerm", writer.toString(term));
+    return result;
+}
+
+// The statements that follow the declaration of the part's variable v, down to the part's adding to the engine.
+template <typename Writer>
+std::string partStatements(const Writer& writer, const InputVariable* inputVariable, const std::string& v,
+                           const std::string& access) {
+    return variableSetters(writer, inputVariable, v, access) + termStatements(writer, inputVariable, v, access) +
+           sourceCall("engine", access, "addInputVariable", v);
+}
+
+template <typename Writer>
+std::string partStatements(const Writer& writer, const OutputVariable* outputVariable, const std::string& v,
+                           const std::string& access) {
+    std::string result = variableSetters(writer, outputVariable, v, access);
+    result += sourceCall(v, access, "setAggregation", writer.toString(outputVariable->getAggregation()));
+    result += sourceCall(v, access, "setDefuzzifier", writer.toString(outputVariable->getDefuzzifier()));
+    result += sourceCall(v, access, "setDefaultValue", writer.toString(outputVariable->getDefaultValue()));
+    result += sourceCall(v, access, "setLockPreviousValue", sourceBoolean(outputVariable->isLockPreviousValue()));
+    return result + termStatements(writer, outputVariable, v, access) +
+           sourceCall("engine", access, "addOutputVariable", v);
+}
+
+// ruleParse: the language's call of the rule parser, such as "Rule.parse".
+template <typename Writer>
+std::string partStatements(const Writer& writer, const RuleBlock* ruleBlock, const std::string& v,
+                           const std::string& access, const std::string& ruleParse) {
+    std::string result = sourceCall(v, access, "setName", sourceLiteral<Writer>(ruleBlock->getName()));
+    result += sourceCall(v, access, "setDescription", sourceLiteral<Writer>(ruleBlock->getDescription()));
+    result += sourceCall(v, access, "setEnabled", sourceBoolean(ruleBlock->isEnabled()));
+    result += sourceCall(v, access, "setConjunction", writer.toString(ruleBlock->getConjunction()));
+    result += sourceCall(v, access, "setDisjunction", writer.toString(ruleBlock->getDisjunction()));
+    result += sourceCall(v, access, "setImplication", writer.toString(ruleBlock->getImplication()));
+    result += sourceCall(v, access, "setActivation", writer.toString(ruleBlock->getActivation()));
+    for (const Rule* rule : ruleBlock->rules()) {
+        result +=
+            sourceCall(v, access, "addRule", ruleParse + "(" + sourceLiteral<Writer>(rule->getText()) + ", engine)");
+    }
+    return result + sourceCall("engine", access, "addRuleBlock", v);
+}
 
 }  // namespace detail
 }  // namespace ov

@@ -40,6 +40,16 @@ enum ParserState : unsigned {
     ExpectAndOr = 16,
 };
 
+// The node, which is no proposition, as an operator. A missing operand throws: it would otherwise be
+// dereferenced, or, in the text forms, taken for the root and recurse without end.
+const Operator* operatorOf(const Expression* node, const char* function) {
+    const Operator* op = static_cast<const Operator*>(node);
+    if (!op->getLeft() || !op->getRight()) {
+        throw Exception("[syntax error] left and right operands must exist", OV_AT("src/rule/Antecedent", function));
+    }
+    return op;
+}
+
 bool lastHedgeIsAny(const std::vector<Hedge*>& hedges) {
     return !hedges.empty() && detail::finalCast<const Any>(hedges.back()) != nullptr;
 }
@@ -68,11 +78,7 @@ scalar degreeOf(const Expression* node, const TNorm* conjunction, const SNorm* d
         return result;
     }
 
-    const Operator* op = static_cast<const Operator*>(node);
-    if (!op->getLeft() || !op->getRight()) {
-        throw Exception("[syntax error] left and right operands must exist",
-                        OV_AT("src/rule/Antecedent", "ov::Antecedent::activationDegree"));
-    }
+    const Operator* op = operatorOf(node, "ov::Antecedent::activationDegree");
     if (op->isAnd()) {
         if (!conjunction) {
             throw Exception("[conjunction error] the following rule requires a conjunction operator:\n" + text,
@@ -271,11 +277,7 @@ Complexity Antecedent::complexity(const TNorm* conjunction, const SNorm* disjunc
         return result;
     }
 
-    const Operator* op = static_cast<const Operator*>(node);
-    if (!op->getLeft() || !op->getRight()) {
-        throw Exception("[syntax error] left and right operands must exist",
-                        OV_AT("src/rule/Antecedent", "ov::Antecedent::complexity"));
-    }
+    const Operator* op = operatorOf(node, "ov::Antecedent::complexity");
     if (op->isAnd()) {
         if (conjunction) result.plus(conjunction->complexity());
     } else if (op->isOr()) {
@@ -309,12 +311,7 @@ std::string Antecedent::toPrefix(const Expression* node) const {
     }
     if (!node) node = _expression.get();
     if (node->type() == Expression::Proposition) return node->toString();
-    const Operator* op = static_cast<const Operator*>(node);
-    // A null operand would otherwise stand for the root and recurse without end.
-    if (!op->getLeft() || !op->getRight()) {
-        throw Exception("[syntax error] left and right operands must exist",
-                        OV_AT("src/rule/Antecedent", "ov::Antecedent::toPrefix"));
-    }
+    const Operator* op = operatorOf(node, "ov::Antecedent::toPrefix");
     return op->getName() + " " + toPrefix(op->getLeft()) + " " + toPrefix(op->getRight()) + " ";
 }
 
@@ -325,12 +322,7 @@ std::string Antecedent::toInfix(const Expression* node) const {
     }
     if (!node) node = _expression.get();
     if (node->type() == Expression::Proposition) return node->toString();
-    const Operator* op = static_cast<const Operator*>(node);
-    // A null operand would otherwise stand for the root and recurse without end.
-    if (!op->getLeft() || !op->getRight()) {
-        throw Exception("[syntax error] left and right operands must exist",
-                        OV_AT("src/rule/Antecedent", "ov::Antecedent::toInfix"));
-    }
+    const Operator* op = operatorOf(node, "ov::Antecedent::toInfix");
     return toInfix(op->getLeft()) + " " + op->getName() + " " + toInfix(op->getRight()) + " ";
 }
 
@@ -341,12 +333,7 @@ std::string Antecedent::toPostfix(const Expression* node) const {
     }
     if (!node) node = _expression.get();
     if (node->type() == Expression::Proposition) return node->toString();
-    const Operator* op = static_cast<const Operator*>(node);
-    // A null operand would otherwise stand for the root and recurse without end.
-    if (!op->getLeft() || !op->getRight()) {
-        throw Exception("[syntax error] left and right operands must exist",
-                        OV_AT("src/rule/Antecedent", "ov::Antecedent::toPostfix"));
-    }
+    const Operator* op = operatorOf(node, "ov::Antecedent::toPostfix");
     return toPostfix(op->getLeft()) + " " + toPostfix(op->getRight()) + " " + op->getName() + " ";
 }
 
