@@ -9,25 +9,8 @@ cd "$(dirname "$0")/.."
 packages=(cmake g++ make libgtest-dev libbenchmark-dev pkg-config
     r-base-core r-cran-ggplot2 r-cran-data.table r-cran-gridextra)
 
-missing=()
-for package in "${packages[@]}"; do
-    if [[ "$(dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null || true)" != "installed" ]]; then
-        missing+=("$package")
-    fi
-done
-
-if ((${#missing[@]} > 0)); then
-    if [[ "$(id -u)" -eq 0 ]]; then
-        echo "Installing missing packages: ${missing[*]}"
-        export DEBIAN_FRONTEND=noninteractive
-        apt-get update
-        apt-get install -y --no-install-recommends "${missing[@]}"
-    else
-        echo "Missing Debian packages: ${missing[*]}" >&2
-        echo "Install them as root with: apt-get install ${missing[*]}" >&2
-        exit 1
-    fi
-fi
+source scripts/packages.sh
+ensure_packages "${packages[@]}"
 
 jobs="$(nproc)"
 

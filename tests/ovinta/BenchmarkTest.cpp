@@ -1,4 +1,5 @@
 #include "AllocationCounter.h"
+#include "EngineSamples.h"
 #include "TestSupport.h"
 
 #include "ov/Benchmark.h"
@@ -54,10 +55,6 @@ const char* const kTipEngine =
     "RuleBlock:\n  conjunction: Minimum\n  disjunction: Maximum\n  implication: Minimum\n  activation: General\n"
     "  rule: if service is poor or food is bad then tip is low\n"
     "  rule: if service is good and food is tasty then tip is high\n";
-
-std::unique_ptr<Engine> engineOf(const std::string& text) {
-    return std::unique_ptr<Engine>(OvlImporter("\n").fromString(text));
-}
 
 // One input x (0..1), outputs y1 (0..1) and y2 (0..10), no rules: for errors computed from given rows.
 std::unique_ptr<Engine> twoOutputs() {

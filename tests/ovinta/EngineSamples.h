@@ -4,6 +4,7 @@
 #include "ov/Engine.h"
 #include "ov/activation/General.h"
 #include "ov/defuzzifier/Centroid.h"
+#include "ov/imex/OvlImporter.h"
 #include "ov/norm/s/Maximum.h"
 #include "ov/norm/t/Minimum.h"
 #include "ov/rule/Rule.h"
@@ -19,6 +20,11 @@
 
 namespace ov {
 namespace test {
+
+// An engine read from OVL text; the caller owns it.
+inline std::unique_ptr<Engine> engineOf(const std::string& text) {
+    return std::unique_ptr<Engine>(OvlImporter("\n").fromString(text));
+}
 
 // The heater: one input with one term, one output with one term, one unnamed block with one rule.
 inline std::unique_ptr<Engine> makeHeater() {

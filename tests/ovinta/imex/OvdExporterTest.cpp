@@ -1,3 +1,4 @@
+#include "EngineSamples.h"
 #include "TestSupport.h"
 
 #include "ov/Engine.h"
@@ -27,10 +28,6 @@ const char* const kSumEngine =
     "InputVariable: b\n  range: 0 10\n  lock-range: true\n"
     "OutputVariable: out\n  range: 0 20\n  defuzzifier: WeightedAverage\n  term: sum Linear 1 1 0\n"
     "RuleBlock:\n  disjunction: Maximum\n  rule: if a is low or a is high then out is sum\n";
-
-std::unique_ptr<Engine> engineOf(const std::string& text) {
-    return std::unique_ptr<Engine>(OvlImporter("\n").fromString(text));
-}
 
 // Three inputs without rules: the output stays without value.
 std::unique_ptr<Engine> threeInputs() {

@@ -1,3 +1,4 @@
+#include "EngineSamples.h"
 #include "TestSupport.h"
 
 #include "ov/Engine.h"
@@ -106,10 +107,6 @@ const char* const kEmbeddedSumGrid =
     "\n"
     "engine.df = read.delim(textConnection(engine.ovd), header=TRUE, sep=\" \", strip.white=TRUE)\n"
     "\n";
-
-std::unique_ptr<Engine> engineOf(const std::string& text) {
-    return std::unique_ptr<Engine>(OvlImporter("\n").fromString(text));
-}
 
 // One input x (0..1) and two outputs y and z, without terms or rules.
 std::unique_ptr<Engine> lineEngine() {
