@@ -2,7 +2,8 @@
 //
 // Each benchmark times Engine::process per evaluation, cycling through a fixed list of input pairs,
 // and reports as counters the time of the hand-written function over the same inputs in the same order
-// ("plain_ns") and the ratio of the two ("ratio" = library / plain).
+// ("plain_ns"), the library's time measured the same way ("library_ns") and the ratio of the two
+// ("ratio" = library / plain).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

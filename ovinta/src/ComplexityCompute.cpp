@@ -9,25 +9,28 @@
 
 namespace ov {
 
+namespace {
+
+template <typename T>
+Complexity sumOfComplexities(const std::vector<T*>& parts) {
+    Complexity result;
+    for (const T* part : parts) result.plus(part->complexity());
+    return result;
+}
+
+}  // namespace
+
 Complexity Complexity::compute(const Engine* engine) const { return engine->complexity(); }
 
 Complexity Complexity::compute(const std::vector<RuleBlock*>& ruleBlocks) const {
     // Every block counts here, enabled or not.
-    Complexity result;
-    for (const RuleBlock* ruleBlock : ruleBlocks) {
-        result.plus(ruleBlock->complexity());
-    }
-    return result;
+    return sumOfComplexities(ruleBlocks);
 }
 
 Complexity Complexity::compute(const RuleBlock* ruleBlock) const { return ruleBlock->complexity(); }
 
 Complexity Complexity::compute(const std::vector<InputVariable*>& inputVariables) const {
-    Complexity result;
-    for (const InputVariable* inputVariable : inputVariables) {
-        result.plus(inputVariable->complexity());
-    }
-    return result;
+    return sumOfComplexities(inputVariables);
 }
 
 Complexity Complexity::compute(const std::vector<OutputVariable*>& outputVariables,
@@ -40,13 +43,7 @@ Complexity Complexity::compute(const std::vector<OutputVariable*>& outputVariabl
     return result;
 }
 
-Complexity Complexity::compute(const std::vector<Variable*>& variables) const {
-    Complexity result;
-    for (const Variable* variable : variables) {
-        result.plus(variable->complexity());
-    }
-    return result;
-}
+Complexity Complexity::compute(const std::vector<Variable*>& variables) const { return sumOfComplexities(variables); }
 
 Complexity Complexity::compute(const InputVariable* inputVariable) const { return inputVariable->complexity(); }
 

@@ -186,14 +186,12 @@ void Engine::deleteParts() {
 }
 
 void Engine::copyFrom(const Engine& other) {
-    if (this != &other) {
-        _name = other._name;
-        _description = other._description;
-    }
+    _name = other._name;
+    _description = other._description;
     // Reserved up front, so that every new part is owned by a list as soon as it exists.
-    _inputVariables.reserve(_inputVariables.size() + other._inputVariables.size());
-    _outputVariables.reserve(_outputVariables.size() + other._outputVariables.size());
-    _ruleBlocks.reserve(_ruleBlocks.size() + other._ruleBlocks.size());
+    _inputVariables.reserve(other._inputVariables.size());
+    _outputVariables.reserve(other._outputVariables.size());
+    _ruleBlocks.reserve(other._ruleBlocks.size());
 
     for (const InputVariable* inputVariable : other._inputVariables) {
         _inputVariables.push_back(inputVariable ? new InputVariable(*inputVariable) : null);

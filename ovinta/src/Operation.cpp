@@ -46,6 +46,8 @@ bool readWord(const std::string& x, scalar& result) {
     }
     return true;
 }
+
+bool readScalar(const std::string& x, scalar& result) { return readWholeNumber(x, result) || readWord(x, result); }
 }  // namespace
 
 std::string Operation::str(scalar x, int decimals, std::ios_base::fmtflags format) {
@@ -75,22 +77,20 @@ std::string Operation::str(scalar x, int decimals, std::ios_base::fmtflags forma
 
 scalar Operation::toScalar(const std::string& x) {
     scalar result = 0.0;
-    if (readWholeNumber(x, result) || readWord(x, result)) return result;
+    if (readScalar(x, result)) return result;
     throw Exception("[conversion error] from <" + x + "> to scalar", OV_AT("src/Operation", "ov::Operation::toScalar"));
 }
 
 scalar Operation::toScalar(const std::string& x, scalar alternative, bool* ok) {
-    if (ok != nullptr) *ok = true;
     scalar result = 0.0;
-    if (readWholeNumber(x, result) || readWord(x, result)) return result;
-    if (ok != nullptr) *ok = false;
-    return alternative;
+    const bool read = readScalar(x, result);
+    if (ok != nullptr) *ok = read;
+    return read ? result : alternative;
 }
 
 bool Operation::isNumeric(const std::string& x) {
-    bool ok = false;
-    toScalar(x, 0.0, &ok);
-    return ok;
+    scalar ignored = 0.0;
+    return readScalar(x, ignored);
 }
 
 std::string Operation::join(const std::vector<std::string>& x, const std::string& separator) {
@@ -197,10 +197,6 @@ scalar Operation::variance(const std::vector<scalar>& x, scalar mean) {
     return result / static_cast<scalar>(x.size() - 1);
 }
 
-scalar Operation::standardDeviation(const std::vector<scalar>& x) {
-    if (x.empty()) return nan;
-    if (x.size() == 1) return 0.0;
-    return std::sqrt(variance(x, mean(x)));
-}
+scalar Operation::standardDeviation(const std::vector<scalar>& x) { return std::sqrt(variance(x, mean(x))); }
 
 }  // namespace ov

@@ -16,6 +16,7 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 
 namespace ov {
@@ -48,9 +49,11 @@ inline std::unique_ptr<Engine> makeHeater() {
     return engine;
 }
 
-// The whole content of a file below tests/fixtures, exactly as stored.
+// The whole content of a file below tests/fixtures, exactly as stored. A missing file throws, so that a
+// test never compares against, or parses, an empty text by mistake.
 inline std::string readFixture(const std::string& name) {
     std::ifstream file(std::string(OV_SOURCE_DIR) + "/tests/fixtures/" + name, std::ios::binary);
+    if (!file) throw std::runtime_error("cannot read the fixture " + name);
     std::ostringstream content;
     content << file.rdbuf();
     return content.str();

@@ -478,6 +478,18 @@ TEST(EngineTest, CopyKeepsRulesThatDoNotLoadUnloaded) {
     EXPECT_FALSE(copy.getRuleBlock(0)->getRule(1)->isLoaded());
 }
 
+TEST(EngineTest, CopyKeepsANullRuleAndLoadsTheOthers) {
+    auto source = test::makeHeater();
+    source->getRuleBlock(0)->rules().push_back(null);
+    Engine copy(*source);
+    ASSERT_EQ(2u, copy.getRuleBlock(0)->numberOfRules());
+    EXPECT_TRUE(copy.getRuleBlock(0)->getRule(0)->isLoaded());
+    EXPECT_EQ(null, copy.getRuleBlock(0)->getRule(1));
+    copy.getRuleBlock(0)->unloadRules();
+    EXPECT_FALSE(copy.getRuleBlock(0)->getRule(0)->isLoaded());
+    source->getRuleBlock(0)->rules().pop_back();
+}
+
 TEST(EngineTest, SelfAssignmentChangesNothing) {
     auto engine = makeHeaterWithEngineBoundTerms();
     const std::string text = engine->toString();

@@ -1,6 +1,5 @@
 // Creates defuzzifiers by class name, optionally with a resolution or a weighting type.
-#ifndef OV_FACTORY_DEFUZZIFIERFACTORY_H
-#define OV_FACTORY_DEFUZZIFIERFACTORY_H
+#pragma once
 
 #include "ov/defuzzifier/Defuzzifier.h"
 #include "ov/defuzzifier/WeightedDefuzzifier.h"
@@ -27,5 +26,3 @@ public:
 };
 
 }  // namespace ov
-
-#endif

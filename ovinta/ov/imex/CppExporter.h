@@ -62,8 +62,6 @@ public:
     static std::string escape(const std::string& text);
 
 private:
-    std::string quoted(const std::string& text) const;
-
     bool _usingNamespace;
     bool _usingVariableNames;
 };

@@ -48,6 +48,7 @@ public:
     virtual void setActivation(Activation* activation);
     virtual Activation* getActivation() const;
 
+    // Both skip null entries, which a copy keeps.
     virtual void unloadRules() const;
     // Loads every rule against the engine; throws one "[ruleblock error]" listing every failure, after
     // trying all rules (those that loaded stay loaded).

@@ -83,8 +83,7 @@ void Threshold::setThreshold(scalar threshold) { _threshold = threshold; }
 scalar Threshold::getThreshold() const { return _threshold; }
 
 void Threshold::setThreshold(const std::string& comparison, scalar threshold) {
-    setComparison(parseComparison(comparison));
-    setThreshold(threshold);
+    setThreshold(parseComparison(comparison), threshold);
 }
 
 void Threshold::setThreshold(Comparison comparison, scalar threshold) {

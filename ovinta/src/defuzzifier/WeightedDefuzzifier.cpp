@@ -23,7 +23,7 @@ WeightedDefuzzifier::Type typeNamed(const std::string& name) {
         if (name == WeightedDefuzzifier::typeName(type)) return type;
     }
     OV_LOG("src/defuzzifier/WeightedDefuzzifier",
-           "[warning] incorrect type <" + name + "> of WeightedDefuzzifier" + " has been defaulted to <Automatic>");
+           "[warning] incorrect type <" + name + "> of WeightedDefuzzifier has been defaulted to <Automatic>");
     return WeightedDefuzzifier::Automatic;
 }
 
@@ -60,7 +60,7 @@ void WeightedDefuzzifier::setType(Type type) { _type = type; }
 WeightedDefuzzifier::Type WeightedDefuzzifier::getType() const { return _type; }
 
 std::string WeightedDefuzzifier::expectedAggregatedMessage(const Term* term) {
-    return "[defuzzification error]" + std::string("expected an Aggregated term instead of") + "<" +
+    return "[defuzzification error]expected an Aggregated term instead of<" +
            (term ? term->toString() : std::string("null")) + ">";
 }
 

@@ -27,6 +27,8 @@ namespace ov {
 
 namespace {
 
+std::string quoted(const std::string& text) { return detail::sourceLiteral<CppExporter>(text); }
+
 bool isCppReserved(const std::string& name) {
     static const std::set<std::string> reserved = {
         "alignas", "alignof", "and", "and_eq", "asm", "auto", "bitand", "bitor", "bool", "break", "case", "catch",
@@ -155,8 +157,7 @@ std::string CppExporter::toString(const Defuzzifier* defuzzifier) const {
 std::string CppExporter::toString(const Activation* activation) const {
     if (activation == nullptr) return "ov::null";
     const std::string arguments = detail::sourceArguments(
-        activation->parameters(), [this](scalar x) { return toString(x); },
-        [this](const std::string& text) { return quoted(text); });
+        activation->parameters(), [this](scalar x) { return toString(x); }, quoted);
     if (arguments.empty()) return "new " + qualify(activation->className());
     return "new " + qualify(activation->className()) + "(" + arguments + ")";
 }
@@ -219,7 +220,5 @@ std::string CppExporter::escape(const std::string& text) {
     // Compilers warn about trigraphs even where they no longer replace them, and older standards do.
     return detail::escapeStringLiteral(text, "\a\b\t\n\v\f\r", true);
 }
-
-std::string CppExporter::quoted(const std::string& text) const { return "\"" + escape(text) + "\""; }
 
 }  // namespace ov

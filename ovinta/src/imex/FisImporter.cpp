@@ -18,6 +18,7 @@
 #include "ov/term/Term.h"
 #include "ov/variable/InputVariable.h"
 #include "ov/variable/OutputVariable.h"
+#include "ov/variable/Variable.h"
 #include "src/SaturatingCast.h"
 
 #include <array>
@@ -117,6 +118,25 @@ std::string keyValueError(const std::string& line) {
     return "[syntax error] expected a property of type 'key=value', but found <" + line + ">";
 }
 
+// Reads a property that inputs and outputs share; false for a key that is none of them.
+bool importVariableProperty(const FisImporter& importer, const std::string& key, const std::string& value,
+                            Variable* variable, Engine* engine) {
+    if (key == "Name") {
+        variable->setName(Operation::validName(value));
+    } else if (key == "Enabled") {
+        variable->setEnabled(Operation::isEq(Operation::toScalar(value), 1.0));
+    } else if (key == "Range") {
+        const std::pair<scalar, scalar> range = importer.parseRange(value);
+        variable->setMinimum(range.first);
+        variable->setMaximum(range.second);
+    } else if (startsWith(key, "MF")) {
+        variable->addTerm(importer.parseTerm(value, engine));
+    } else if (key != "NumMFs") {  // the MF lines themselves are counted
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 FisImporter::~FisImporter() = default;
@@ -211,19 +231,7 @@ void FisImporter::importInput(const std::string& section, Engine* engine) const 
         }
         const std::string key = Operation::trim(keyValue.front());
         const std::string value = Operation::trim(keyValue.back());
-        if (key == "Name") {
-            input->setName(Operation::validName(value));
-        } else if (key == "Enabled") {
-            input->setEnabled(Operation::isEq(Operation::toScalar(value), 1.0));
-        } else if (key == "Range") {
-            const std::pair<scalar, scalar> range = parseRange(value);
-            input->setMinimum(range.first);
-            input->setMaximum(range.second);
-        } else if (startsWith(key, "MF")) {
-            input->addTerm(parseTerm(value, engine));
-        } else if (key == "NumMFs") {
-            // The MF lines themselves are counted.
-        } else {
+        if (!importVariableProperty(*this, key, value, input, engine)) {
             throw Exception("[import error] token <" + key + "> not recognized",
                             OV_AT(kFile, "ov::FisImporter::importInput"));
         }
@@ -242,24 +250,15 @@ void FisImporter::importOutput(const std::string& section, Engine* engine) const
         }
         const std::string key = Operation::trim(keyValue.front());
         const std::string value = Operation::trim(keyValue.back());
-        if (key == "Name") {
-            output->setName(Operation::validName(value));
-        } else if (key == "Enabled") {
-            output->setEnabled(Operation::isEq(Operation::toScalar(value), 1.0));
-        } else if (key == "Range") {
-            const std::pair<scalar, scalar> range = parseRange(value);
-            output->setMinimum(range.first);
-            output->setMaximum(range.second);
-        } else if (startsWith(key, "MF")) {
-            output->addTerm(parseTerm(value, engine));
-        } else if (key == "Default") {
+        if (importVariableProperty(*this, key, value, output, engine)) {
+            continue;
+        }
+        if (key == "Default") {
             output->setDefaultValue(Operation::toScalar(value));
         } else if (key == "LockPrevious") {
             output->setLockPreviousValue(Operation::isEq(Operation::toScalar(value), 1.0));
         } else if (key == "LockRange") {
             output->setLockValueInRange(Operation::isEq(Operation::toScalar(value), 1.0));
-        } else if (key == "NumMFs") {
-            // The MF lines themselves are counted.
         } else {
             throw Exception("[import error] token <" + key + "> not recognized",
                             OV_AT(kFile, "ov::FisImporter::importOutput"));

@@ -27,6 +27,8 @@ namespace ov {
 
 namespace {
 
+std::string quoted(const std::string& text) { return detail::sourceLiteral<JavaExporter>(text); }
+
 bool isJavaReserved(const std::string& name) {
     static const std::set<std::string> reserved = {
         "abstract", "assert", "boolean", "break", "byte", "case", "catch", "char", "class", "const", "continue",
@@ -153,8 +155,7 @@ std::string JavaExporter::toString(const Defuzzifier* defuzzifier) const {
 std::string JavaExporter::toString(const Activation* activation) const {
     if (activation == nullptr) return "null";
     const std::string arguments = detail::sourceArguments(
-        activation->parameters(), [this](scalar x) { return toString(x); },
-        [this](const std::string& text) { return quoted(text); });
+        activation->parameters(), [this](scalar x) { return toString(x); }, quoted);
     return "new " + activation->className() + "(" + arguments + ")";
 }
 
@@ -182,7 +183,5 @@ std::string JavaExporter::toString(const Term* term) const {
 std::string JavaExporter::escape(const std::string& text) {
     return detail::escapeStringLiteral(text, "\b\t\n\f\r", false);
 }
-
-std::string JavaExporter::quoted(const std::string& text) const { return "\"" + escape(text) + "\""; }
 
 }  // namespace ov

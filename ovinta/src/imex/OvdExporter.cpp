@@ -8,7 +8,7 @@
 #include "ov/variable/InputVariable.h"
 #include "ov/variable/OutputVariable.h"
 
-#include <cstdint>
+#include <cstddef>
 #include <istream>
 #include <locale>
 #include <ostream>

@@ -152,6 +152,16 @@ void addCommonLines(Lines& lines, const std::string& indent, const Variable* var
     lines.add(indent + "lock-range: " + flag(variable->isLockValueInRange()));
 }
 
+// The blocks of every item of a list, joined like the lines of one block.
+template <typename T>
+std::string blocksOf(const OvlExporter& exporter, const std::string& separator, const std::vector<T*>& items) {
+    Lines lines(separator);
+    for (const T* item : items) {
+        lines.add(exporter.toString(item));
+    }
+    return lines.text();
+}
+
 }  // namespace
 
 std::string OvlExporter::toString(const OutputVariable* outputVariable) const {
@@ -189,35 +199,19 @@ std::string OvlExporter::toString(const Variable* variable) const {
 }
 
 std::string OvlExporter::toString(const std::vector<RuleBlock*>& ruleBlocks) const {
-    Lines lines(_separator);
-    for (const RuleBlock* ruleBlock : ruleBlocks) {
-        lines.add(toString(ruleBlock));
-    }
-    return lines.text();
+    return blocksOf(*this, _separator, ruleBlocks);
 }
 
 std::string OvlExporter::toString(const std::vector<OutputVariable*>& outputVariables) const {
-    Lines lines(_separator);
-    for (const OutputVariable* outputVariable : outputVariables) {
-        lines.add(toString(outputVariable));
-    }
-    return lines.text();
+    return blocksOf(*this, _separator, outputVariables);
 }
 
 std::string OvlExporter::toString(const std::vector<InputVariable*>& inputVariables) const {
-    Lines lines(_separator);
-    for (const InputVariable* inputVariable : inputVariables) {
-        lines.add(toString(inputVariable));
-    }
-    return lines.text();
+    return blocksOf(*this, _separator, inputVariables);
 }
 
 std::string OvlExporter::toString(const std::vector<Variable*>& variables) const {
-    Lines lines(_separator);
-    for (const Variable* variable : variables) {
-        lines.add(toString(variable));
-    }
-    return lines.text();
+    return blocksOf(*this, _separator, variables);
 }
 
 }  // namespace ov

@@ -9,7 +9,6 @@
 #include "ov/variable/InputVariable.h"
 #include "ov/variable/OutputVariable.h"
 
-#include <memory>
 #include <ostream>
 #include <sstream>
 
@@ -22,6 +21,14 @@ constexpr const char* kFile = "src/imex/RScriptExporter";
 // The dataset is always a blank-separated table with its header, inputs and outputs, which the script
 // reads back with read.delim.
 OvdExporter datasetWriter() { return OvdExporter(" "); }
+
+// The dataset as an R string and the data frame read from it.
+void writeEmbeddedDataset(std::ostream& writer, const std::string& dataset) {
+    writer << "engine.ovd = " << RScriptExporter::quoted(dataset) << "\n\n"
+           << "engine.df = read.delim(textConnection(engine.ovd), header=TRUE, sep=" << RScriptExporter::quoted(" ")
+           << ", strip.white=TRUE)\n"
+           << "\n";
+}
 
 // Marks A and B as the only inputs that vary on the grid; every other entry stays empty (null).
 std::vector<InputVariable*> activeInputs(const Engine* engine, const InputVariable* a, const InputVariable* b) {
@@ -195,10 +202,7 @@ void RScriptExporter::writeScriptEmbeddingDataset(Engine* engine, std::ostream& 
     // writer's form of the dataset tells which line of the reader failed.
     std::ostringstream dataset;
     datasetWriter().write(engine, dataset, reader);
-    writer << "engine.ovd = " << quoted(dataset.str()) << "\n\n"
-           << "engine.df = read.delim(textConnection(engine.ovd), header=TRUE, sep=" << quoted(" ")
-           << ", strip.white=TRUE)\n"
-           << "\n";
+    writeEmbeddedDataset(writer, dataset.str());
     writeScriptPlots(writer, engine, a, b, outputs);
 }
 
@@ -206,11 +210,7 @@ void RScriptExporter::writeScriptEmbeddingDataset(Engine* engine, std::ostream& 
                                                   const InputVariable* b, int values, OvdExporter::ScopeOfValues scope,
                                                   const std::vector<OutputVariable*>& outputs) const {
     writeScriptHeader(writer, engine);
-    const std::string dataset = datasetWriter().toString(engine, values, scope, activeInputs(engine, a, b));
-    writer << "engine.ovd = " << quoted(dataset) << "\n\n"
-           << "engine.df = read.delim(textConnection(engine.ovd), header=TRUE, sep=" << quoted(" ")
-           << ", strip.white=TRUE)\n"
-           << "\n";
+    writeEmbeddedDataset(writer, datasetWriter().toString(engine, values, scope, activeInputs(engine, a, b)));
     writeScriptPlots(writer, engine, a, b, outputs);
 }
 

@@ -46,12 +46,7 @@ Rule& Rule::operator=(const Rule& other) {
     return *this;
 }
 
-Rule::~Rule() {
-    if (_antecedent) _antecedent->unload();
-    if (_consequent) _consequent->unload();
-    _consequent.reset();
-    _antecedent.reset();
-}
+Rule::~Rule() = default;
 
 void Rule::setEnabled(bool enabled) { _enabled = enabled; }
 

@@ -98,12 +98,15 @@ void RuleBlock::setActivation(Activation* activation) {
 Activation* RuleBlock::getActivation() const { return _activation.get(); }
 
 void RuleBlock::unloadRules() const {
-    for (Rule* rule : _rules) rule->unload();
+    for (Rule* rule : _rules) {
+        if (rule) rule->unload();
+    }
 }
 
 void RuleBlock::loadRules(const Engine* engine) {
     std::string failures;
     for (Rule* rule : _rules) {
+        if (!rule) continue;
         if (rule->isLoaded()) rule->unload();
         try {
             rule->load(engine);

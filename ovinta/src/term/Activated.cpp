@@ -5,8 +5,6 @@
 #include "ov/imex/OvlExporter.h"
 #include "ov/norm/TNorm.h"
 
-#include <cmath>
-
 namespace ov {
 
 Activated::Activated(const Term* term, scalar degree, const TNorm* implication)

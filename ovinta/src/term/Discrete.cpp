@@ -1,5 +1,6 @@
 #include "ov/term/Discrete.h"
 
+#include "TermParameters.h"
 #include "ov/Exception.h"
 #include "ov/Operation.h"
 
@@ -18,6 +19,14 @@ void checkIndex(std::size_t index, std::size_t count, const char* function) {
     }
 }
 
+// An odd count of values ends with the height, which leaves the list; otherwise the height is 1.
+scalar takeHeight(std::vector<scalar>& values) {
+    if (values.size() % 2 == 0) return 1.0;
+    const scalar height = values.back();
+    values.pop_back();
+    return height;
+}
+
 bool lessByX(const Discrete::Pair& a, const Discrete::Pair& b) { return a.first < b.first; }
 
 }  // namespace
@@ -28,15 +37,7 @@ Discrete::~Discrete() = default;
 
 std::string Discrete::className() const { return "Discrete"; }
 
-std::string Discrete::parameters() const {
-    std::string result;
-    for (const Pair& pair : _xy) {
-        if (!result.empty()) result += " ";
-        result += Operation::str(pair.first) + " " + Operation::str(pair.second);
-    }
-    if (!Operation::isEq(getHeight(), 1.0)) result += " " + Operation::str(getHeight());
-    return result;
-}
+std::string Discrete::parameters() const { return detail::parameterText(toValues(_xy), getHeight()); }
 
 void Discrete::configure(const std::string& parameters) {
     if (parameters.empty()) return;
@@ -45,11 +46,7 @@ void Discrete::configure(const std::string& parameters) {
     for (const std::string& piece : Operation::split(parameters, " ", true)) {
         values.push_back(Operation::toScalar(piece));
     }
-    scalar height = 1.0;
-    if (values.size() % 2 == 1) {
-        height = values.back();
-        values.pop_back();
-    }
+    const scalar height = takeHeight(values);
     _xy = toPairs(values);
     setHeight(height);
 }
@@ -169,11 +166,7 @@ std::string Discrete::formatXY(const std::vector<Pair>& pairs, const std::string
 }
 
 Discrete* Discrete::createFromValues(const std::string& name, std::vector<scalar> values) {
-    scalar height = 1.0;
-    if (values.size() % 2 == 1) {
-        height = values.back();
-        values.pop_back();
-    }
+    const scalar height = takeHeight(values);
     return new Discrete(name, toPairs(values), height);
 }
 

@@ -429,11 +429,7 @@ Function::Node* Function::parse(const std::string& formula) const {
             std::size_t depth = depths.back();
             if (binary) depth = std::max(depth, depths[depths.size() - 2]);
             ++depth;
-            if (depth > maximumDepth()) {
-                throw Exception(
-                    "[syntax error] formula is nested deeper than <" + Operation::str(maximumDepth()) + "> levels",
-                    OV_AT("src/term/Function", "ov::Function::parse"));
-            }
+            checkDepth(depth, "ov::Function::parse");
             auto node = std::make_unique<Node>(static_cast<Element*>(null));
             node->element.reset(prototype->clone());
             node->left = std::move(stack.back());

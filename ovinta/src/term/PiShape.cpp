@@ -1,7 +1,7 @@
 #include "ov/term/PiShape.h"
 
+#include "SmoothSteps.h"
 #include "TermParameters.h"
-#include "ov/Exception.h"
 #include "ov/Operation.h"
 
 #include <cmath>
@@ -44,32 +44,8 @@ scalar PiShape::membership(scalar x) const {
     if (std::isnan(x)) return nan;
     // One reading of the tolerance serves every comparison of the call.
     const scalar tolerance = macheps();
-    scalar rise = 0.0;
-    const scalar leftMiddle = (_bottomLeft + _topLeft) * 0.5;
-    if (Operation::isLE(x, _bottomLeft, tolerance)) {
-        rise = 0.0;
-    } else if (Operation::isLE(x, leftMiddle, tolerance)) {
-        const scalar q = (x - _bottomLeft) / (_topLeft - _bottomLeft);
-        rise = 2.0 * (q * q);
-    } else if (Operation::isLt(x, _topLeft, tolerance)) {
-        const scalar q = (x - _topLeft) / (_topLeft - _bottomLeft);
-        rise = 1.0 - 2.0 * (q * q);
-    } else {
-        rise = 1.0;
-    }
-    scalar fall = 0.0;
-    const scalar rightMiddle = (_topRight + _bottomRight) * 0.5;
-    if (Operation::isLE(x, _topRight, tolerance)) {
-        fall = 1.0;
-    } else if (Operation::isLE(x, rightMiddle, tolerance)) {
-        const scalar q = (x - _topRight) / (_bottomRight - _topRight);
-        fall = 1.0 - 2.0 * (q * q);
-    } else if (Operation::isLt(x, _bottomRight, tolerance)) {
-        const scalar q = (x - _bottomRight) / (_bottomRight - _topRight);
-        fall = 2.0 * (q * q);
-    } else {
-        fall = 0.0;
-    }
+    const scalar rise = detail::sCurve(x, _bottomLeft, _topLeft, tolerance);
+    const scalar fall = detail::zCurve(x, _topRight, _bottomRight, tolerance);
     return rise * getHeight() * fall;
 }
 

@@ -1,7 +1,7 @@
 #include "ov/term/SShape.h"
 
+#include "SmoothSteps.h"
 #include "TermParameters.h"
-#include "ov/Exception.h"
 #include "ov/Operation.h"
 
 #include <cmath>
@@ -37,19 +37,7 @@ Complexity SShape::complexity() const {
 
 scalar SShape::membership(scalar x) const {
     if (std::isnan(x)) return nan;
-    // One reading of the tolerance serves every comparison of the call.
-    const scalar tolerance = macheps();
-    const scalar h = getHeight();
-    if (Operation::isLE(x, _start, tolerance)) return h * 0.0;
-    if (Operation::isLE(x, (_start + _end) * 0.5, tolerance)) {
-        const scalar q = (x - _start) / (_end - _start);
-        return 2.0 * (q * q) * h;
-    }
-    if (Operation::isLt(x, _end, tolerance)) {
-        const scalar q = (x - _end) / (_end - _start);
-        return (1.0 - 2.0 * (q * q)) * h;
-    }
-    return h;
+    return detail::sCurve(x, _start, _end, macheps()) * getHeight();
 }
 
 scalar SShape::tsukamoto(scalar activationDegree, scalar minimum, scalar maximum) const {

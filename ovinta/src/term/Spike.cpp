@@ -1,7 +1,6 @@
 #include "ov/term/Spike.h"
 
 #include "TermParameters.h"
-#include "ov/Exception.h"
 #include "ov/Operation.h"
 
 #include <cmath>

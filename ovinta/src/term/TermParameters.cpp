@@ -6,12 +6,8 @@
 namespace ov {
 namespace detail {
 
-std::string parameterText(std::initializer_list<scalar> values, scalar height) {
-    std::string result;
-    for (const scalar value : values) {
-        if (!result.empty()) result += " ";
-        result += Operation::str(value);
-    }
+std::string parameterText(const std::vector<scalar>& values, scalar height) {
+    std::string result = Operation::join(values, " ");
     if (!Operation::isEq(height, 1.0)) result += " " + Operation::str(height);
     return result;
 }

@@ -4,7 +4,6 @@
 #include "ov/ov.h"
 
 #include <cstddef>
-#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -12,7 +11,7 @@ namespace ov {
 namespace detail {
 
 // The values in number text joined by blanks, then the height unless it is approximately 1.
-std::string parameterText(std::initializer_list<scalar> values, scalar height);
+std::string parameterText(const std::vector<scalar>& values, scalar height);
 
 // The blank-separated pieces of a non-empty text; throws the configuration error of the kind, with the
 // kind's place (pass it with OV_AT), when there are fewer than required.
