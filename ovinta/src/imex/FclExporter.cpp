@@ -17,22 +17,13 @@
 #include "ov/variable/Variable.h"
 
 #include "FclKeywords.h"
+#include "WrittenName.h"
 
 #include <cstddef>
 #include <string>
 #include <vector>
 
 namespace ov {
-
-namespace {
-
-// Every name written must read back: a name with nothing left after the filter becomes the readers' stand-in.
-std::string nameOf(const std::string& name) {
-    const std::string valid = Operation::validName(name);
-    return valid.empty() ? "unnamed" : valid;
-}
-
-}  // namespace
 
 FclExporter::FclExporter(const std::string& indent) : _indent(indent) {}
 
@@ -52,13 +43,13 @@ std::string FclExporter::toString(const Engine* engine) const {
 
     result += "VAR_INPUT\n";
     for (const InputVariable* inputVariable : engine->inputVariables()) {
-        result += _indent + nameOf(inputVariable->getName()) + ": REAL;\n";
+        result += _indent + detail::writtenName(inputVariable->getName()) + ": REAL;\n";
     }
     result += "END_VAR\n\n";
 
     result += "VAR_OUTPUT\n";
     for (const OutputVariable* outputVariable : engine->outputVariables()) {
-        result += _indent + nameOf(outputVariable->getName()) + ": REAL;\n";
+        result += _indent + detail::writtenName(outputVariable->getName()) + ": REAL;\n";
     }
     result += "END_VAR\n\n";
 
@@ -71,22 +62,22 @@ std::string FclExporter::toString(const Engine* engine) const {
 }
 
 std::string FclExporter::toString(const InputVariable* inputVariable) const {
-    std::string result = "FUZZIFY " + nameOf(inputVariable->getName()) + "\n";
+    std::string result = "FUZZIFY " + detail::writtenName(inputVariable->getName()) + "\n";
     result += _indent + "RANGE := (" + Operation::str(inputVariable->getMinimum()) + " .. " +
               Operation::str(inputVariable->getMaximum()) + ");\n";
     for (const Term* term : inputVariable->terms()) {
-        result += _indent + "TERM " + nameOf(term->getName()) + " := " + toString(term) + ";\n";
+        result += _indent + "TERM " + detail::writtenName(term->getName()) + " := " + toString(term) + ";\n";
     }
     result += "END_FUZZIFY\n";
     return result;
 }
 
 std::string FclExporter::toString(const OutputVariable* outputVariable) const {
-    std::string result = "DEFUZZIFY " + nameOf(outputVariable->getName()) + "\n";
+    std::string result = "DEFUZZIFY " + detail::writtenName(outputVariable->getName()) + "\n";
     result += _indent + "RANGE := (" + Operation::str(outputVariable->getMinimum()) + " .. " +
               Operation::str(outputVariable->getMaximum()) + ");\n";
     for (const Term* term : outputVariable->terms()) {
-        result += _indent + "TERM " + nameOf(term->getName()) + " := " + toString(term) + ";\n";
+        result += _indent + "TERM " + detail::writtenName(term->getName()) + " := " + toString(term) + ";\n";
     }
     if (outputVariable->getDefuzzifier() != nullptr) {
         result += _indent + "METHOD : " + toString(outputVariable->getDefuzzifier()) + ";\n";

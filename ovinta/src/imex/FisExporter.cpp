@@ -1,6 +1,7 @@
 #include "ov/imex/FisExporter.h"
 
 #include "FisNames.h"
+#include "WrittenName.h"
 #include "ov/Engine.h"
 #include "ov/Exception.h"
 #include "ov/Operation.h"
@@ -58,12 +59,6 @@ namespace ov {
 namespace {
 
 constexpr const char* kFile = "src/imex/FisExporter";
-
-// Names are written as identifiers; one that filters away completely still reads back.
-std::string identifier(const std::string& name) {
-    const std::string valid = Operation::validName(name);
-    return valid.empty() ? "unnamed" : valid;
-}
 
 std::string values(const std::vector<scalar>& parameters) { return Operation::join(parameters, " "); }
 
@@ -148,14 +143,14 @@ namespace {
 void exportVariable(const FisExporter& exporter, const std::string& header, const Variable* variable,
                     std::ostringstream& fis) {
     fis << header << "\n";
-    fis << "Name='" << identifier(variable->getName()) << "'\n";
+    fis << "Name='" << detail::writtenName(variable->getName()) << "'\n";
     fis << "Range=[" << Operation::str(variable->getMinimum()) << " " << Operation::str(variable->getMaximum())
         << "]\n";
     fis << "NumMFs=" << Operation::str(variable->numberOfTerms()) << "\n";
     for (std::size_t j = 0; j < variable->numberOfTerms(); ++j) {
         const Term* term = variable->getTerm(j);
-        fis << "MF" << Operation::str(j + 1) << "='" << identifier(term->getName()) << "':" << exporter.toString(term)
-            << "\n";
+        fis << "MF" << Operation::str(j + 1) << "='" << detail::writtenName(term->getName())
+            << "':" << exporter.toString(term) << "\n";
     }
     fis << "\n";
 }

@@ -17,15 +17,11 @@
 #include "ov/variable/OutputVariable.h"
 #include "ov/variable/Variable.h"
 
+#include "WrittenName.h"
+
 namespace ov {
 
 namespace {
-
-// Every written identifier must read back, so a name that filters to nothing is written "unnamed".
-std::string identifier(const std::string& name) {
-    const std::string valid = Operation::validName(name);
-    return valid.empty() ? std::string("unnamed") : valid;
-}
 
 std::string flag(bool value) { return value ? "true" : "false"; }
 
@@ -89,7 +85,7 @@ std::string OvlExporter::toString(const Engine* engine) const {
 }
 
 std::string OvlExporter::toString(const Term* term) const {
-    return "term: " + identifier(term->getName()) + " " + term->className() + " " + term->parameters();
+    return "term: " + detail::writtenName(term->getName()) + " " + term->className() + " " + term->parameters();
 }
 
 std::string OvlExporter::toString(const Defuzzifier* defuzzifier) const {
@@ -166,7 +162,7 @@ std::string blocksOf(const OvlExporter& exporter, const std::string& separator, 
 
 std::string OvlExporter::toString(const OutputVariable* outputVariable) const {
     Lines lines(_separator);
-    lines.add("OutputVariable: " + identifier(outputVariable->getName()));
+    lines.add("OutputVariable: " + detail::writtenName(outputVariable->getName()));
     addCommonLines(lines, _indent, outputVariable);
     lines.add(_indent + "aggregation: " + toString(outputVariable->fuzzyOutput()->getAggregation()));
     lines.add(_indent + "defuzzifier: " + toString(outputVariable->getDefuzzifier()));
@@ -180,7 +176,7 @@ std::string OvlExporter::toString(const OutputVariable* outputVariable) const {
 
 std::string OvlExporter::toString(const InputVariable* inputVariable) const {
     Lines lines(_separator);
-    lines.add("InputVariable: " + identifier(inputVariable->getName()));
+    lines.add("InputVariable: " + detail::writtenName(inputVariable->getName()));
     addCommonLines(lines, _indent, inputVariable);
     for (std::size_t i = 0; i < inputVariable->numberOfTerms(); ++i) {
         lines.add(_indent + toString(inputVariable->getTerm(i)));
@@ -190,7 +186,7 @@ std::string OvlExporter::toString(const InputVariable* inputVariable) const {
 
 std::string OvlExporter::toString(const Variable* variable) const {
     Lines lines(_separator);
-    lines.add("Variable: " + identifier(variable->getName()));
+    lines.add("Variable: " + detail::writtenName(variable->getName()));
     addCommonLines(lines, _indent, variable);
     for (std::size_t i = 0; i < variable->numberOfTerms(); ++i) {
         lines.add(_indent + toString(variable->getTerm(i)));

@@ -2,6 +2,7 @@
 
 #include "SourceCode.h"
 #include "TextFile.h"
+#include "WrittenName.h"
 #include "ov/Engine.h"
 #include "ov/Exception.h"
 #include "ov/Operation.h"
@@ -276,10 +277,7 @@ void RScriptExporter::writeScriptPlots(std::ostream& writer, const Engine* engin
     }
     // The title keeps the engine's name as it is; the file name keeps only the characters of a valid
     // name, so no name can place the PDF elsewhere or hide it.
-    std::string pdfName = Operation::validName(engine->getName());
-    if (pdfName.empty()) {
-        pdfName = "unnamed";
-    }
+    const std::string pdfName = detail::writtenName(engine->getName());
     writer << "if (require(gridExtra)) {\n"
            << "    engine.plots = arrangeGrob(" << plots.str() << "ncol=2, top=engine.name)\n"
            << "    ggsave(paste0(" << quoted(pdfName) << ", " << quoted(".pdf") << "), engine.plots)\n"

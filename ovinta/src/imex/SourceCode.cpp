@@ -1,5 +1,6 @@
 #include "SourceCode.h"
 
+#include "WrittenName.h"
 #include "ov/Engine.h"
 #include "ov/Operation.h"
 #include "ov/rule/RuleBlock.h"
@@ -31,8 +32,7 @@ struct DeclaredPart {
 std::string baseName(Kind kind, const std::string& name, std::size_t position, std::size_t count,
                      bool usingVariableNames) {
     if (usingVariableNames && (kind != RuleBlockKind || !name.empty())) {
-        const std::string valid = Operation::validName(name);
-        return valid.empty() ? "unnamed" : valid;
+        return writtenName(name);
     }
     static const char* const generic[] = {"inputVariable", "outputVariable", "ruleBlock"};
     std::string result = generic[kind];
