@@ -117,6 +117,14 @@ std::unique_ptr<Engine> lineEngine() {
     return engine;
 }
 
+// The plots of the first output over the first input alone.
+std::string plotsOverFirstInput(const Engine* engine) {
+    std::ostringstream writer;
+    RScriptExporter().writeScriptPlots(writer, engine, engine->getInputVariable(0), engine->getInputVariable(0),
+                                       {engine->getOutputVariable(0)});
+    return writer.str();
+}
+
 std::vector<std::string> linesOf(const std::string& text) {
     std::vector<std::string> lines;
     std::istringstream reader(text);
@@ -607,23 +615,17 @@ TEST(RScriptExporterTest, EveryQuotedTextOfTheScriptIsEscaped) {
 TEST(RScriptExporterTest, TitlesOfVariablesAreEscaped) {
     std::unique_ptr<Engine> engine = lineEngine();
     engine->getOutputVariable(0)->setName("y\"z");
-    const RScriptExporter exporter;
-    std::ostringstream writer;
-    exporter.writeScriptPlots(writer, engine.get(), engine->getInputVariable(0), engine->getInputVariable(0),
-                              {engine->getOutputVariable(0)});
-    EXPECT_NE(std::string::npos, writer.str().find("    ggtitle(\"x vs y\\\"z\")\n"));
-    EXPECT_NE(std::string::npos, writer.str().find("    ggtitle(\"y\\\"z vs x\")\n"));
+    const std::string plots = plotsOverFirstInput(engine.get());
+    EXPECT_NE(std::string::npos, plots.find("    ggtitle(\"x vs y\\\"z\")\n"));
+    EXPECT_NE(std::string::npos, plots.find("    ggtitle(\"y\\\"z vs x\")\n"));
 }
 
 TEST(RScriptExporterTest, ColumnNamesInThePlotCodeCannotInjectCode) {
     std::unique_ptr<Engine> engine = lineEngine();
     engine->getInputVariable(0)->setName("x), system(\"id\"), (");
-    const RScriptExporter exporter;
-    std::ostringstream writer;
-    exporter.writeScriptPlots(writer, engine.get(), engine->getInputVariable(0), engine->getInputVariable(0),
-                              {engine->getOutputVariable(0)});
-    EXPECT_NE(std::string::npos, writer.str().find("ggplot(engine.df, aes(xsystemid, y))"));
-    EXPECT_EQ(std::string::npos, writer.str().find("system(\"id\")"));
+    const std::string plots = plotsOverFirstInput(engine.get());
+    EXPECT_NE(std::string::npos, plots.find("ggplot(engine.df, aes(xsystemid, y))"));
+    EXPECT_EQ(std::string::npos, plots.find("system(\"id\")"));
 }
 
 TEST(RScriptExporterTest, PdfOfAnEngineWithoutValidNameIsUnnamed) {
