@@ -6,8 +6,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 # R and its plotting packages run the generated R scripts in the tests.
+# Qt 5 and Qwt build the application; the DejaVu fonts draw its text on the offscreen platform.
 packages=(cmake g++ make libgtest-dev libbenchmark-dev pkg-config
-    r-base-core r-cran-ggplot2 r-cran-data.table r-cran-gridextra)
+    r-base-core r-cran-ggplot2 r-cran-data.table r-cran-gridextra
+    qtbase5-dev libqwt-qt5-dev fonts-dejavu-core)
 
 source scripts/packages.sh
 ensure_packages "${packages[@]}"
@@ -19,9 +21,10 @@ cmake --build build --parallel "$jobs"
 ctest --test-dir build --output-on-failure --parallel "$jobs"
 
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOV_WERROR=ON -DOV_SANITIZE=ON -DOV_BENCH=OFF
-cmake --build build-asan --parallel "$jobs" --target ovinta_tests
+cmake --build build-asan --parallel "$jobs" --target ovinta_tests ovqt_tests
 UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}" \
-    ctest --test-dir build-asan --output-on-failure --parallel "$jobs" --label-regex ovinta --no-tests=error
+LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$PWD/scripts/lsan.supp}" \
+    ctest --test-dir build-asan --output-on-failure --parallel "$jobs" --label-regex 'ovinta|ovqt' --no-tests=error
 
 # The readers and parsers under libFuzzer, each for a bounded time (FUZZ_SECONDS, 30 by default).
 bash scripts/fuzz.sh

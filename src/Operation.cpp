@@ -1,0 +1,278 @@
+#include "Operation.h"
+
+#include "FileDialogs.h"
+#include "ItemBox.h"
+#include "Settings.h"
+
+#include "ov/Engine.h"
+#include "ov/Exception.h"
+#include "ov/rule/RuleBlock.h"
+#include "ov/variable/OutputVariable.h"
+
+#include <QApplication>
+#include <QDesktopWidget>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageWriter>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QPixmap>
+#include <QSaveFile>
+#include <QTextStream>
+
+#include <cmath>
+
+namespace ovqt {
+
+namespace {
+
+// The term colours stay in memory once set, so drawing never touches the settings file for them.
+QColor& minimumColorStore() {
+    static QColor color;
+    return color;
+}
+QColor& maximumColorStore() {
+    static QColor color;
+    return color;
+}
+QColor& selectedColorStore() {
+    static QColor color;
+    return color;
+}
+
+int cutToByte(int value) { return value < 0 ? 0 : (value > 255 ? 255 : value); }
+
+void setTermColor(QColor& store, const QColor& color, const char* key) {
+    store = color;
+    store.setAlpha(Operation::opacity());
+    Settings().setValue(key, store.name(QColor::HexRgb));
+}
+
+QColor termColor(QColor& store, int red, int green, int blue, const char* key) {
+    if (!store.isValid()) setTermColor(store, QColor(red, green, blue), key);
+    return store;
+}
+
+}  // namespace
+
+QString Operation::readFile(const QString& path) {
+    QFile file(path);
+    try {
+        // A folder opens without error on some systems but reads nothing: it is no file to read.
+        if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+            throw ov::Exception("File could not be read.", "src/Operation", __LINE__, "ovqt::Operation::readFile");
+        }
+        QTextStream stream(&file);
+        stream.setCodec("UTF-8");
+        QStringList lines;
+        while (!stream.atEnd()) lines.append(stream.readLine());
+        if (stream.status() != QTextStream::Ok || file.error() != QFileDevice::NoError) {
+            throw ov::Exception("File could not be read.", "src/Operation", __LINE__, "ovqt::Operation::readFile");
+        }
+        file.close();
+        return lines.join("\n");
+    } catch (const ov::Exception&) {
+        file.close();
+        throw;
+    } catch (...) {
+        file.close();
+        throw ov::Exception("File could not be read.", "src/Operation", __LINE__, "ovqt::Operation::readFile");
+    }
+}
+
+bool Operation::writeSafely(const QString& path, const std::function<bool(QIODevice&)>& writer,
+                            QIODevice::OpenMode mode) {
+    const QFileInfo info(path);
+    // A device or a pipe is written where it is: a temporary file renamed over it would replace it.
+    if (info.exists() && !info.isFile() && !info.isDir()) {
+        QFile file(path);
+        if (!file.open(mode)) return false;
+        const bool written = writer(file) && file.flush();
+        file.close();
+        return written && file.error() == QFileDevice::NoError;
+    }
+    // A symbolic link stays a link: the file it points to is replaced.
+    const QString target = info.isSymLink() && info.exists() ? info.canonicalFilePath() : path;
+    QSaveFile file(target);
+    if (!file.open(mode)) return false;
+    if (!writer(file)) {
+        file.cancelWriting();
+        file.commit();
+        return false;
+    }
+    return file.commit();
+}
+
+void Operation::writeFile(const QString& path, const QString& text) {
+    bool written = false;
+    try {
+        written = writeSafely(
+            path,
+            [&text](QIODevice& device) {
+                QTextStream stream(&device);
+                stream.setCodec("UTF-8");
+                stream << text;
+                stream.flush();
+                return stream.status() == QTextStream::Ok;
+            },
+            QIODevice::WriteOnly | QIODevice::Text);
+    } catch (...) {
+        written = false;
+    }
+    if (!written) {
+        throw ov::Exception("File could not be written.", "src/Operation", __LINE__, "ovqt::Operation::writeFile");
+    }
+}
+
+void Operation::refreshEngine(ov::Engine* engine) {
+    const std::vector<ov::OutputVariable*> outputs = engine->outputVariables();
+    for (ov::OutputVariable* output : outputs) {
+        if (output) output->clear();
+    }
+    const std::vector<ov::RuleBlock*> ruleBlocks = engine->ruleBlocks();
+    for (ov::RuleBlock* ruleBlock : ruleBlocks) {
+        try {
+            if (ruleBlock) ruleBlock->reloadRules(engine);
+        } catch (...) {
+            // The rules that failed stay unloaded; the next block is reloaded all the same.
+        }
+    }
+}
+
+int Operation::opacity() { return cutToByte(Settings().valueOrStoreDefault("GraphicVariable/opacity", 200).toInt()); }
+
+void Operation::setOpacity(int alpha) { Settings().setValue("GraphicVariable/opacity", cutToByte(alpha)); }
+
+QColor Operation::minimumColor() {
+    return termColor(minimumColorStore(), 255, 255, 0, "GraphicVariable/minimumColor");
+}
+QColor Operation::maximumColor() { return termColor(maximumColorStore(), 255, 0, 0, "GraphicVariable/maximumColor"); }
+QColor Operation::selectedColor() {
+    return termColor(selectedColorStore(), 0, 191, 0, "GraphicVariable/selectedColor");
+}
+void Operation::setMinimumColor(const QColor& color) {
+    setTermColor(minimumColorStore(), color, "GraphicVariable/minimumColor");
+}
+void Operation::setMaximumColor(const QColor& color) {
+    setTermColor(maximumColorStore(), color, "GraphicVariable/maximumColor");
+}
+void Operation::setSelectedColor(const QColor& color) {
+    setTermColor(selectedColorStore(), color, "GraphicVariable/selectedColor");
+}
+
+QColor Operation::greyColor(int alpha) { return QColor(128, 128, 128, alpha); }
+QColor Operation::redColor() { return QColor(255, 0, 0, opacity()); }
+QColor Operation::greenColor() { return QColor(0, 191, 0, opacity()); }
+
+QColor Operation::interpolateColor(int t, const QColor& from, const QColor& to) {
+    const auto channel = [t](int a, int b) { return static_cast<int>((b - a) / 255.0 * t + a); };
+    return QColor(channel(from.red(), to.red()), channel(from.green(), to.green()), channel(from.blue(), to.blue()),
+                  channel(from.alpha(), to.alpha()));
+}
+
+QColor Operation::interpolateColorF(double t, const QColor& from, const QColor& to) {
+    const auto channel = [t](qreal a, qreal b) { return (b - a) * t + a; };
+    return QColor::fromRgbF(channel(from.redF(), to.redF()), channel(from.greenF(), to.greenF()),
+                            channel(from.blueF(), to.blueF()), channel(from.alphaF(), to.alphaF()));
+}
+
+QColor Operation::invertColor(const QColor& color) {
+    return QColor(255 - color.red(), 255 - color.green(), 255 - color.blue(), color.alpha());
+}
+
+QFont Operation::monospaceFont() {
+    QFont font("Andale Mono", 10);
+    font.setStyleHint(QFont::TypeWriter);
+    return font;
+}
+
+void Operation::removeContextHelpButton(QWidget* widget) {
+    widget->setWindowFlags(widget->windowFlags() & ~Qt::WindowContextHelpButtonHint);
+}
+
+QWidget* Operation::mainWindowOf(QWidget* widget, int level, int maxLevel) {
+    for (; widget && level < maxLevel; widget = widget->parentWidget(), ++level) {
+        if (qobject_cast<QMainWindow*>(widget)) return widget;
+    }
+    return QApplication::desktop();
+}
+
+bool Operation::permanentToolTips() {
+    static const bool permanent = Settings().valueOrStoreDefault("permanentToolTips", true).toBool();
+    return permanent;
+}
+
+QString Operation::preformatted(const QString& text) { return "<p style='white-space:pre;'>" + text + "</p>"; }
+
+QString Operation::escapeHtml(const QString& text) { return text.toHtmlEscaped(); }
+
+QString Operation::fromWideString(const wchar_t* text) { return QString::fromWCharArray(text); }
+
+bool Operation::savePixmap(const QPixmap& pixmap, QString& fileName, QWidget* parent) {
+    QString format = QFileInfo(fileName).fileName();
+    const int dot = format.lastIndexOf('.');
+    format = dot < 0 ? QString() : format.mid(dot + 1);
+
+    QStringList formats;
+    for (const QByteArray& name : QImageWriter::supportedImageFormats()) formats.append(QString::fromUtf8(name));
+
+    if (!formats.contains(format, Qt::CaseSensitive)) {
+        ItemBox box(parent);
+        box.setTitle("Image Format");
+        box.setHeader("Please select the image format.");
+        box.setType(MessageBox::Question);
+        box.setButtons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, QDialogButtonBox::Ok, QDialogButtonBox::Ok);
+        box.setItems(formats, QStringList());
+        if (box.exec() != QDialogButtonBox::Ok || box.listWidget()->selectedItems().isEmpty()) return false;
+        format = box.listWidget()->selectedItems().first()->text();
+        // The dialog could not see the name with its suffix: an existing file is replaced only when agreed.
+        const QString suffixed = fileName + "." + format;
+        if (!FileDialogs::confirmReplace(parent, suffixed)) return false;
+        fileName = suffixed;
+    }
+    const QByteArray upper = format.toUpper().toUtf8();
+    return writeSafely(fileName, [&](QIODevice& device) { return pixmap.save(&device, upper.constData(), 100); });
+}
+
+QMap<QString, QString> Operation::parseKeyValues(const QString& text, const QString& separator,
+                                                 Qt::SplitBehavior behaviour) {
+    QMap<QString, QString> result;
+    QString copy = text;
+    QTextStream stream(&copy, QIODevice::ReadOnly);
+    stream.setCodec("UTF-8");
+    while (!stream.atEnd()) {
+        const QStringList parts = stream.readLine().split(separator, behaviour, Qt::CaseSensitive);
+        if (parts.isEmpty()) continue;
+        result.insert(parts.first().trimmed(), parts.mid(1).join(separator).trimmed());
+    }
+    return result;
+}
+
+double Operation::mean(const std::vector<double>& values) {
+    if (values.empty()) return std::nan("");
+    double sum = 0.0;
+    for (double value : values) sum += value;
+    return sum / static_cast<double>(values.size());
+}
+
+double Operation::standardDeviation(const std::vector<double>& values, double mean) {
+    if (values.size() < 2) return 0.0;
+    double sum = 0.0;
+    for (double value : values) sum += (value - mean) * (value - mean);
+    return std::sqrt(sum / static_cast<double>(values.size() - 1));
+}
+
+double Operation::decimalStep() {
+    // Repeated squaring keeps the power exact for every decimal count a user may set.
+    unsigned long long exponent = static_cast<unsigned long long>(std::llabs(ov::decimals()));
+    double base = 10.0;
+    double power = 1.0;
+    while (exponent > 0) {
+        if (exponent & 1u) power *= base;
+        base *= base;
+        exponent >>= 1u;
+    }
+    return ov::decimals() > 0 ? 1.0 / power : power;
+}
+
+}  // namespace ovqt

@@ -1,0 +1,86 @@
+// The application's shared operations: text files, engine refresh, term colours, fonts, small text and
+// number helpers. Plain static functions, used on the GUI thread.
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QIODevice>
+#include <QMap>
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+class QPixmap;
+class QTextEdit;
+class QWidget;
+
+namespace ov {
+class Engine;
+}
+
+namespace ovqt {
+
+class Operation {
+public:
+    Operation() = delete;
+
+    // The file's text with "\n" between its lines and no final line end; throws ov::Exception
+    // "File could not be read." when the file cannot be opened or read.
+    static QString readFile(const QString& path);
+    // Replaces the file's whole content by the text; the old file stays whole when anything fails, which
+    // throws ov::Exception "File could not be written.".
+    static void writeFile(const QString& path, const QString& text);
+    // Writes a file through the writer, which returns false on failure: into a temporary file committed over
+    // the target only when complete, or in place when the target exists and is no regular file (a device or a
+    // pipe, which must not be replaced). Returns whether every step succeeded.
+    static bool writeSafely(const QString& path, const std::function<bool(QIODevice&)>& writer,
+                            QIODevice::OpenMode mode = QIODevice::WriteOnly);
+
+    // Clears every output and reloads every rule block's rules; rule blocks that fail are skipped silently.
+    static void refreshEngine(ov::Engine* engine);
+
+    // Alpha of the term colours, read from the settings at each call and cut to 0..255.
+    static int opacity();
+    static void setOpacity(int alpha);
+    // The term colours; an unset colour takes its default first. The setters keep the colour with the
+    // current opacity as alpha and store its name.
+    static QColor minimumColor();
+    static QColor maximumColor();
+    static QColor selectedColor();
+    static void setMinimumColor(const QColor& color);
+    static void setMaximumColor(const QColor& color);
+    static void setSelectedColor(const QColor& color);
+    static QColor greyColor(int alpha);
+    static QColor redColor();
+    static QColor greenColor();
+    // The colour at t of 0..255 (interpolateColor) or of 0..1 (interpolateColorF) between the two.
+    static QColor interpolateColor(int t, const QColor& from, const QColor& to);
+    static QColor interpolateColorF(double t, const QColor& from, const QColor& to);
+    static QColor invertColor(const QColor& color);
+
+    static QFont monospaceFont();
+    static void removeContextHelpButton(QWidget* widget);
+    // The first main window among the widget and its ancestors up to maxLevel, else the desktop widget.
+    static QWidget* mainWindowOf(QWidget* widget, int level = 0, int maxLevel = 30);
+    // The setting "permanentToolTips", read once per run.
+    static bool permanentToolTips();
+    static QString preformatted(const QString& text);
+    static QString escapeHtml(const QString& text);
+    static QString fromWideString(const wchar_t* text);
+    // Saves the picture in the format of the file's suffix, or in one the user picks (then appended to the
+    // file name); false when cancelled or when the picture could not be written.
+    static bool savePixmap(const QPixmap& pixmap, QString& fileName, QWidget* parent);
+    // Name and value of each line, split at the separator; a later name replaces an earlier one.
+    static QMap<QString, QString> parseKeyValues(const QString& text, const QString& separator,
+                                                 Qt::SplitBehavior behaviour);
+
+    // NaN for no values.
+    static double mean(const std::vector<double>& values);
+    // Sample standard deviation about the mean; 0 for fewer than two values.
+    static double standardDeviation(const std::vector<double>& values, double mean);
+    // 10 to the power of minus the library's decimals.
+    static double decimalStep();
+};
+
+}  // namespace ovqt

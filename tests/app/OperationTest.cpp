@@ -1,0 +1,271 @@
+// The application's shared operations: files, engine refresh, colours and the small text and number helpers.
+#include "Operation.h"
+#include "Settings.h"
+
+#include "support/TestMain.h"
+
+#include "ov/Engine.h"
+#include "ov/Exception.h"
+#include "ov/imex/OvlImporter.h"
+#include "ov/rule/Rule.h"
+#include "ov/rule/RuleBlock.h"
+#include "ov/variable/OutputVariable.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMainWindow>
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <csignal>
+#include <memory>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+QByteArray bytesOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QString messageOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const ov::Exception& e) {
+        return QString::fromUtf8(e.what());
+    }
+    return QString();
+}
+
+}  // namespace
+
+class OperationTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { ovqt::test::resetSettings(); }
+
+    void readFile_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("CR LF lines") << QByteArray("one\r\ntwo\r\n") << "one\ntwo";
+        QTest::newRow("inner empty line") << QByteArray("a\n\nb") << "a\n\nb";
+        QTest::newRow("empty file") << QByteArray() << "";
+        QTest::newRow("UTF-8") << QByteArray("caf\xc3\xa9 \xe2\x80\x94\n") << QString::fromUtf8("café —");
+    }
+    void readFile() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        QTemporaryDir folder;
+        const QString path = folder.filePath("file.txt");
+        writeBytes(path, bytes);
+        QCOMPARE(ovqt::Operation::readFile(path), text);
+    }
+
+    void readFileErrors() {
+        QTemporaryDir folder;
+        for (const QString& path : {folder.filePath("missing.txt"), folder.path()}) {
+            const QString message = messageOf([&] { ovqt::Operation::readFile(path); });
+            QVERIFY2(message.startsWith("File could not be read.\n{at src/Operation::ovqt::Operation::readFile()"),
+                     qPrintable(message));
+        }
+    }
+
+    void writeFileReplacesAndReadsBack() {
+        QTemporaryDir folder;
+        const QString path = folder.filePath("engine.ovl");
+        writeBytes(path, QByteArray(5000, 'x'));
+        const QString text = QString::fromUtf8("Engine: caf\xc3\xa9\n\nline");
+        ovqt::Operation::writeFile(path, text);
+        QCOMPARE(ovqt::Operation::readFile(path), text);
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{"engine.ovl"});
+    }
+
+    void writeFileIntoMissingFolder() {
+        QTemporaryDir folder;
+        const QString path = folder.filePath("missing/engine.ovl");
+        const QString message = messageOf([&] { ovqt::Operation::writeFile(path, "text"); });
+        QVERIFY2(message.startsWith("File could not be written.\n{at src/Operation::ovqt::Operation::writeFile()"),
+                 qPrintable(message));
+        QVERIFY(!QFile::exists(path));
+    }
+
+    // A write cut short by the file-size limit must leave the old file whole and no temporary file behind.
+    void failedWriteKeepsTheOldFile() {
+        QTemporaryDir folder;
+        const QString path = folder.filePath("engine.ovl");
+        const QByteArray old("the user's only copy\n");
+        writeBytes(path, old);
+        const pid_t child = fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            std::signal(SIGXFSZ, SIG_IGN);
+            rlimit limit{};
+            getrlimit(RLIMIT_FSIZE, &limit);
+            limit.rlim_cur = 1024;
+            setrlimit(RLIMIT_FSIZE, &limit);
+            const QString message = messageOf([&] { ovqt::Operation::writeFile(path, QString(100000, 'y')); });
+            _exit(message.startsWith("File could not be written.") ? 0 : 1);
+        }
+        int status = 0;
+        QCOMPARE(waitpid(child, &status, 0), child);
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), 0);
+        QCOMPARE(bytesOf(path), old);
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"engine.ovl"});
+    }
+
+    // A device is written in place: a full one fails, and stays a device.
+    void deviceIsWrittenInPlace() {
+        if (geteuid() != 0) QSKIP("making a device node needs root");
+        QTemporaryDir folder;
+        const QString path = folder.filePath("full");
+        QCOMPARE(mknod(QFile::encodeName(path).constData(), S_IFCHR | 0666, makedev(1, 7)), 0);
+        const QString message = messageOf([&] { ovqt::Operation::writeFile(path, "text"); });
+        QVERIFY2(message.startsWith("File could not be written."), qPrintable(message));
+        struct stat info {};
+        QCOMPARE(stat(QFile::encodeName(path).constData(), &info), 0);
+        QVERIFY(S_ISCHR(info.st_mode));
+    }
+
+    void refreshEngineSkipsBadRuleBlocks() {
+        const std::string text =
+            "Engine: e\n"
+            "InputVariable: in\n  range: 0 1\n  term: low Triangle 0 0 1\n"
+            "OutputVariable: out\n  range: 0 1\n  defuzzifier: Centroid 100\n  default: nan\n"
+            "  term: low Triangle 0 0 1\n"
+            "RuleBlock: bad\n  conjunction: Minimum\n  implication: Minimum\n  activation: General\n"
+            "  rule: if in is nothing then out is low\n"
+            "RuleBlock: good\n  implication: Minimum\n  activation: General\n"
+            "  rule: if in is low then out is low\n";
+        std::unique_ptr<ov::Engine> engine(ov::OvlImporter("\n").fromString(text));
+        engine->getOutputVariable(0)->setValue(0.5);
+        engine->getRuleBlock(1)->getRule(0)->unload();
+        ovqt::Operation::refreshEngine(engine.get());
+        QVERIFY(std::isnan(engine->getOutputVariable(0)->getValue()));
+        QVERIFY(!engine->getRuleBlock(0)->getRule(0)->isLoaded());
+        QVERIFY(engine->getRuleBlock(1)->getRule(0)->isLoaded());
+    }
+
+    void opacity_data() {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<int>("alpha");
+        QTest::newRow("missing") << QVariant() << 200;
+        QTest::newRow("above") << QVariant(300) << 255;
+        QTest::newRow("below") << QVariant(-5) << 0;
+        QTest::newRow("no number") << QVariant("abc") << 0;
+    }
+    void opacity() {
+        QFETCH(QVariant, stored);
+        QFETCH(int, alpha);
+        if (stored.isValid()) ovqt::Settings().setValue("GraphicVariable/opacity", stored);
+        QCOMPARE(ovqt::Operation::opacity(), alpha);
+        ovqt::Operation::setOpacity(999);
+        QCOMPARE(ovqt::Settings().value("GraphicVariable/opacity").toInt(), 255);
+    }
+
+    void termColorsKeepTheirAlphaUntilSetAgain() {
+        ovqt::Operation::setOpacity(200);
+        ovqt::Operation::setMaximumColor(QColor(10, 20, 30, 10));
+        QCOMPARE(ovqt::Operation::maximumColor(), QColor(10, 20, 30, 200));
+        QCOMPARE(ovqt::Settings().value("GraphicVariable/maximumColor").toString(), QString("#0a141e"));
+
+        ovqt::Operation::setOpacity(50);
+        QCOMPARE(ovqt::Operation::maximumColor().alpha(), 200);
+        QCOMPARE(ovqt::Operation::redColor(), QColor(255, 0, 0, 50));
+        QCOMPARE(ovqt::Operation::greenColor(), QColor(0, 191, 0, 50));
+        QCOMPARE(ovqt::Operation::greyColor(7), QColor(128, 128, 128, 7));
+        ovqt::Operation::setMaximumColor(QColor(255, 0, 0));
+        QCOMPARE(ovqt::Operation::maximumColor(), QColor(255, 0, 0, 50));
+    }
+
+    void colourArithmetic() {
+        const QColor from(0, 100, 255, 0);
+        const QColor to(255, 0, 0, 255);
+        QCOMPARE(ovqt::Operation::interpolateColor(0, from, to), from);
+        QCOMPARE(ovqt::Operation::interpolateColor(255, from, to), to);
+        // Truncated toward zero: 100 - 100/255*128 = 49.8 gives 49.
+        QCOMPARE(ovqt::Operation::interpolateColor(128, from, to), QColor(128, 49, 127, 128));
+        const QColor half = ovqt::Operation::interpolateColorF(0.5, from, to);
+        QVERIFY(qAbs(half.redF() - 0.5) < 1e-3 && qAbs(half.blueF() - 0.5) < 1e-3);
+        QCOMPARE(ovqt::Operation::invertColor(QColor(0, 100, 255, 42)), QColor(255, 155, 0, 42));
+    }
+
+    void parseKeyValues_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("skipEmpty");
+        QTest::addColumn<QStringList>("pairs");
+        QTest::newRow("value holds the separator") << " url : http://a:80 \n" << false
+                                                   << QStringList{"url", "http://a:80"};
+        QTest::newRow("no separator") << "  alone  " << false << QStringList{"alone", ""};
+        QTest::newRow("later wins") << "a: 1\na: 2" << false << QStringList{"a", "2"};
+        QTest::newRow("empty line kept") << "\nb: 1" << false << QStringList{"", "", "b", "1"};
+        QTest::newRow("double separator skipped") << "a::1\n\n" << true << QStringList{"a", "1"};
+    }
+    void parseKeyValues() {
+        QFETCH(QString, text);
+        QFETCH(bool, skipEmpty);
+        QFETCH(QStringList, pairs);
+        const auto map =
+            ovqt::Operation::parseKeyValues(text, ":", skipEmpty ? Qt::SkipEmptyParts : Qt::KeepEmptyParts);
+        QStringList flat;
+        for (auto it = map.cbegin(); it != map.cend(); ++it) flat << it.key() << it.value();
+        QCOMPARE(flat, pairs);
+    }
+
+    void statistics() {
+        QVERIFY(std::isnan(ovqt::Operation::mean({})));
+        QCOMPARE(ovqt::Operation::mean({1.0, 3.0}), 2.0);
+        QCOMPARE(ovqt::Operation::standardDeviation({4.0}, 4.0), 0.0);
+        QCOMPARE(ovqt::Operation::standardDeviation({1.0, 3.0}, 2.0), std::sqrt(2.0));
+    }
+
+    void decimalStep_data() {
+        QTest::addColumn<int>("decimals");
+        QTest::addColumn<double>("step");
+        QTest::newRow("3") << 3 << 0.001;
+        QTest::newRow("0") << 0 << 1.0;
+        QTest::newRow("-2") << -2 << 100.0;
+    }
+    void decimalStep() {
+        QFETCH(int, decimals);
+        QFETCH(double, step);
+        const int saved = ov::decimals();
+        ov::setDecimals(decimals);
+        const double result = ovqt::Operation::decimalStep();
+        ov::setDecimals(saved);
+        QCOMPARE(result, step);
+    }
+
+    void mainWindowOf() {
+        QWidget* desktop = ovqt::Operation::mainWindowOf(nullptr);
+        QVERIFY(desktop && !qobject_cast<QMainWindow*>(desktop));
+        QMainWindow window;
+        auto* inner = new QWidget(new QWidget(&window));
+        QCOMPARE(ovqt::Operation::mainWindowOf(inner), static_cast<QWidget*>(&window));
+        QCOMPARE(ovqt::Operation::mainWindowOf(inner, 29), desktop);
+        QWidget orphan;
+        QCOMPARE(ovqt::Operation::mainWindowOf(&orphan), desktop);
+    }
+
+    void textHelpers() {
+        QCOMPARE(ovqt::Operation::preformatted("a\n b"), QString("<p style='white-space:pre;'>a\n b</p>"));
+        QCOMPARE(ovqt::Operation::escapeHtml("<a href=\"x\">&</a>"),
+                 QString("&lt;a href=&quot;x&quot;&gt;&amp;&lt;/a&gt;"));
+        QCOMPARE(ovqt::Operation::fromWideString(L"a\u2014b"), QString::fromUtf8("a\xe2\x80\x94" "b"));
+        QVERIFY(ovqt::Operation::monospaceFont().styleHint() == QFont::TypeWriter);
+        QCOMPARE(ovqt::Operation::monospaceFont().pointSize(), 10);
+    }
+};
+
+OVQT_TEST_MAIN(OperationTest)
+#include "OperationTest.moc"

@@ -1,0 +1,145 @@
+#include "Kit.h"
+
+#include "MessageBox.h"
+#include "Settings.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <QtTest>
+
+namespace ovqt {
+namespace test {
+
+void prepareEnvironment() {
+    static QTemporaryDir folder(QDir::tempPath() + "/ovqt-test-XXXXXX");
+    qputenv("XDG_CONFIG_HOME", folder.path().toLocal8Bit());
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+QString settingsPath() { return Settings().fileName(); }
+
+void resetSettings() {
+    Settings settings;
+    settings.clear();
+    settings.sync();
+}
+
+QString settingsText() {
+    QFile file(settingsPath());
+    if (!file.open(QIODevice::ReadOnly)) return QString();
+    return QString::fromUtf8(file.readAll());
+}
+
+QString saveScreenshot(QWidget* widget, const QString& name) {
+    QDir().mkpath(OVQT_SCREENSHOT_DIR);
+    const QString path = QString(OVQT_SCREENSHOT_DIR) + "/" + name + ".png";
+    widget->grab().save(path, "PNG");
+    return path;
+}
+
+QString fixture(const QString& name) { return QString(OV_SOURCE_DIR) + "/tests/fixtures/" + name; }
+
+ModalResponder::ModalResponder() {
+    _timer.setInterval(10);
+    connect(&_timer, &QTimer::timeout, this, &ModalResponder::poll);
+    _timer.start();
+}
+
+ModalResponder::~ModalResponder() = default;
+
+void ModalResponder::answer(const QString& title, QDialogButtonBox::StandardButton button, const QString& tick) {
+    answer(title, [button, tick](QWidget* box) {
+        if (!tick.isEmpty()) {
+            for (QCheckBox* check : box->findChildren<QCheckBox*>()) {
+                if (check->text() == tick) check->setChecked(true);
+            }
+        }
+        auto* buttons = box->findChild<QDialogButtonBox*>();
+        QAbstractButton* push = buttons ? buttons->button(button) : nullptr;
+        if (!push) {
+            QTest::qFail(qPrintable("the box has no such button"), __FILE__, __LINE__);
+            box->close();
+            return;
+        }
+        push->click();
+    });
+}
+
+void ModalResponder::answer(const QString& title, Action action) { _answers.append({title, std::move(action)}); }
+
+void ModalResponder::escape(const QString& title) {
+    answer(title, [](QWidget* box) { QTest::keyClick(box, Qt::Key_Escape); });
+}
+
+void ModalResponder::poll() {
+    QWidget* box = QApplication::activeModalWidget();
+    if (!box || !box->isVisible()) return;
+    for (const QPointer<QWidget>& handled : _handled) {
+        if (handled == box) return;
+    }
+    _handled.append(box);
+
+    Seen seen;
+    seen.windowTitle = box->windowTitle();
+    if (auto* message = qobject_cast<MessageBox*>(box)) {
+        seen.title = message->title();
+        seen.header = message->header();
+        seen.body = message->body();
+    }
+    _seen.append(seen);
+
+    for (int i = 0; i < _answers.size(); ++i) {
+        if (_answers[i].title == seen.windowTitle || (!seen.title.isEmpty() && _answers[i].title == seen.title)) {
+            const Action action = _answers.takeAt(i).action;
+            action(box);
+            return;
+        }
+    }
+    const QString what = "unexpected box \"" + seen.windowTitle + "\" / \"" + seen.title + "\": " + seen.header;
+    _unexpected.append(what);
+    if (_failOnUnexpected) QTest::qFail(qPrintable(what), __FILE__, __LINE__);
+    if (auto* dialog = qobject_cast<QDialog*>(box)) {
+        dialog->reject();
+    }
+    box->close();
+}
+
+ScriptedFileDialogs::ScriptedFileDialogs() {
+    FileDialogs::setHandler([this](const FileDialogs::Request& request) {
+        _requests.append(request);
+        if (_answers.isEmpty()) {
+            QTest::qFail("a file dialog opened that no answer was scripted for", __FILE__, __LINE__);
+            return QString();
+        }
+        return _answers.takeFirst();
+    });
+}
+
+ScriptedFileDialogs::~ScriptedFileDialogs() { FileDialogs::setHandler(nullptr); }
+
+void ScriptedFileDialogs::push(const QString& answer) { _answers.append(answer); }
+
+UrlRecorder::UrlRecorder() {
+    for (const char* scheme : {"http", "https", "mailto", "file"}) {
+        QDesktopServices::setUrlHandler(scheme, this, "openUrl");
+    }
+}
+
+UrlRecorder::~UrlRecorder() {
+    for (const char* scheme : {"http", "https", "mailto", "file"}) QDesktopServices::unsetUrlHandler(scheme);
+}
+
+void UrlRecorder::openUrl(const QUrl& url) { _urls.append(url); }
+
+}  // namespace test
+}  // namespace ovqt

@@ -1,0 +1,116 @@
+// The application test kit: a settings folder of the tests' own, answers to modal boxes by title, scripted
+// file dialogs, recorded URLs and screenshots.
+#pragma once
+
+#include "FileDialogs.h"
+
+#include <QDialogButtonBox>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+#include <QUrl>
+
+#include <functional>
+
+class QWidget;
+
+namespace ovqt {
+namespace test {
+
+// Points XDG_CONFIG_HOME at a new temporary folder and selects the offscreen platform, unless one is set.
+// Call before the application object exists: the settings' location is fixed at first use.
+void prepareEnvironment();
+// The INI file of the application's settings.
+QString settingsPath();
+// Removes every key, so a test starts from the defaults.
+void resetSettings();
+// The text of the settings file ("" when there is none).
+QString settingsText();
+// Writes a picture of the widget to <build>/screenshots/<name>.png and returns its path.
+QString saveScreenshot(QWidget* widget, const QString& name);
+// A folder of test files under the source tree's tests/fixtures.
+QString fixture(const QString& name);
+
+// Answers modal boxes as they open, by their window title or the text of their coloured title bar. A box that
+// no answer expects fails the running test and is closed, so no test hangs on it.
+class ModalResponder : public QObject {
+    Q_OBJECT
+public:
+    struct Seen {
+        QString windowTitle;
+        QString title;
+        QString header;
+        QString body;
+    };
+    using Action = std::function<void(QWidget* box)>;
+
+    ModalResponder();
+    ~ModalResponder() override;
+
+    // Clicks the button; when tick is given, first ticks the check box with that text.
+    void answer(const QString& title, QDialogButtonBox::StandardButton button, const QString& tick = QString());
+    // Hands the box to the action, which must close it.
+    void answer(const QString& title, Action action);
+    // Presses Escape on it.
+    void escape(const QString& title);
+
+    // Whether a box that no answer expects fails the test (the default); it is closed in any case.
+    void setFailOnUnexpected(bool fail) { _failOnUnexpected = fail; }
+
+    const QList<Seen>& seen() const { return _seen; }
+    // Answers not yet used.
+    int pending() const { return _answers.size(); }
+    QStringList unexpected() const { return _unexpected; }
+
+private:
+    void poll();
+
+    struct Answer {
+        QString title;
+        Action action;
+    };
+    QTimer _timer;
+    QList<Answer> _answers;
+    QList<Seen> _seen;
+    QStringList _unexpected;
+    bool _failOnUnexpected = true;
+    QList<QPointer<QWidget>> _handled;
+};
+
+// Answers the application's file dialogs from a script and records what they were asked.
+class ScriptedFileDialogs {
+public:
+    ScriptedFileDialogs();
+    ~ScriptedFileDialogs();
+    ScriptedFileDialogs(const ScriptedFileDialogs&) = delete;
+    ScriptedFileDialogs& operator=(const ScriptedFileDialogs&) = delete;
+
+    // The next dialog returns this path ("" for a cancelled dialog).
+    void push(const QString& answer);
+    const QList<FileDialogs::Request>& requests() const { return _requests; }
+
+private:
+    QStringList _answers;
+    QList<FileDialogs::Request> _requests;
+};
+
+// Records the URLs the application opens through the desktop instead of opening them.
+class UrlRecorder : public QObject {
+    Q_OBJECT
+public:
+    UrlRecorder();
+    ~UrlRecorder() override;
+    const QList<QUrl>& urls() const { return _urls; }
+
+public slots:
+    void openUrl(const QUrl& url);
+
+private:
+    QList<QUrl> _urls;
+};
+
+}  // namespace test
+}  // namespace ovqt
