@@ -58,8 +58,10 @@ TEST(GeneratedCpp, RebuildsEachFixtureEngineWithEveryFlag) {
     const struct {
         const char* fixture;
         Builder build;
-    } engines[] = {
-        {"heater", codegen::heater}, {"takagi_sugeno", codegen::takagiSugeno}, {"all_features", codegen::allFeatures}};
+    } engines[] = {{"heater", codegen::heater},
+                   {"takagi_sugeno", codegen::takagiSugeno},
+                   {"all_features", codegen::allFeatures},
+                   {"later_variables", codegen::laterVariables}};
     const ov::OvlImporter importer("\n");
     for (const auto& engine : engines) {
         const std::unique_ptr<ov::Engine> original(

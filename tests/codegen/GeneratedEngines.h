@@ -9,6 +9,7 @@ namespace codegen {
 ov::Engine* heater(bool usingNamespace, bool usingVariableNames);
 ov::Engine* takagiSugeno(bool usingNamespace, bool usingVariableNames);
 ov::Engine* allFeatures(bool usingNamespace, bool usingVariableNames);
+ov::Engine* laterVariables(bool usingNamespace, bool usingVariableNames);
 ov::Engine* awkward(bool usingNamespace, bool usingVariableNames);
 
 }  // namespace codegen

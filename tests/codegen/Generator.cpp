@@ -55,7 +55,10 @@ int main(int argc, char** argv) {
         const struct {
             const char* fixture;
             const char* function;
-        } sources[] = {{"heater", "heater"}, {"takagi_sugeno", "takagiSugeno"}, {"all_features", "allFeatures"}};
+        } sources[] = {{"heater", "heater"},
+                       {"takagi_sugeno", "takagiSugeno"},
+                       {"all_features", "allFeatures"},
+                       {"later_variables", "laterVariables"}};
         for (const auto& source : sources) {
             const std::unique_ptr<ov::Engine> engine(
                 importer.fromFile((fixtures / (std::string(source.fixture) + ".ovl")).string()));

@@ -2,6 +2,7 @@
 
 #include "ov/Engine.h"
 #include "ov/Operation.h"
+#include "ov/imex/OvlImporter.h"
 #include "ov/variable/InputVariable.h"
 #include "ov/variable/OutputVariable.h"
 
@@ -9,6 +10,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <memory>
 #include <string>
 #include <thread>
@@ -75,6 +77,31 @@ TEST(Concurrency, ThreadsEvaluatingTheirOwnEnginesAgreeWithOneThread) {
 
         for (int t = 0; t < kThreads; ++t) EXPECT_EQ(expected, obtained[t]) << fixture << ", thread " << t;
     }
+}
+
+// A reader keeps the formulas that wait for later variables per reading, so one reader object shared by
+// threads reads on each exactly what it reads on one.
+TEST(Concurrency, ThreadsSharingOneReaderEachReadTheWholeEngine) {
+    const std::string text = readFixture("later_variables.ovl");
+    const OvlImporter importer("\n");
+    constexpr int kThreads = 4;
+    constexpr int kReadings = 50;
+    std::vector<std::string> failures(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            try {
+                for (int r = 0; r < kReadings && failures[t].empty(); ++r) {
+                    const std::unique_ptr<Engine> engine(importer.fromString(text));
+                    if (engine->toString() != text) failures[t] = engine->toString();
+                }
+            } catch (const std::exception& e) {
+                failures[t] = e.what();
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    for (int t = 0; t < kThreads; ++t) EXPECT_EQ("", failures[t]) << "thread " << t;
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "ov/variable/OutputVariable.h"
 
 #include "FclKeywords.h"
+#include "PendingFormulas.h"
 
 #include <cstddef>
 #include <exception>
@@ -122,6 +123,8 @@ FclImporter* FclImporter::clone() const { return new FclImporter(*this); }
 
 Engine* FclImporter::fromString(const std::string& fcl) const {
     auto engine = std::make_unique<Engine>();
+    // Formulas may name variables that a later VAR block declares.
+    detail::PendingFormulas pending(engine.get());
     const BlockTags* open = nullptr;
     std::string block;
 
@@ -167,6 +170,7 @@ Engine* FclImporter::fromString(const std::string& fcl) const {
         throw Exception("[syntax error] expected <" + std::string(open->closing) + "> for block:\n" + block,
                         OV_AT(kFile, "ov::FclImporter::fromString"));
     }
+    pending.loadAgain();
     return engine.release();
 }
 
@@ -233,6 +237,8 @@ void FclImporter::processFuzzify(const std::string& block, Engine* engine) const
                 inputVariable->setEnabled(parseEnabled(line));
             } else if (key == "TERM") {
                 std::unique_ptr<Term> term(parseTerm(line, engine));
+                // Should its formula still fail once the engine is whole, the error names this line too.
+                detail::PendingFormulas::decorate(term.get(), "At line: <" + line + ">");
                 inputVariable->addTerm(term.get());
                 term.release();
             } else {
@@ -418,7 +424,7 @@ Term* FclImporter::parseTerm(const std::string& line, Engine* engine) const {
     term->setName(Operation::validName(name));
     // A formula's words are glued back together, brackets and commas included.
     const bool formula = dynamic_cast<Function*>(term.get()) != nullptr;
-    term->configure(Operation::join(parameters, formula ? "" : " "));
+    detail::PendingFormulas::configure(term.get(), Operation::join(parameters, formula ? "" : " "), engine);
     return term.release();
 }
 

@@ -1,6 +1,7 @@
 #include "ov/imex/FisImporter.h"
 
 #include "FisNames.h"
+#include "PendingFormulas.h"
 #include "ov/Engine.h"
 #include "ov/Exception.h"
 #include "ov/Operation.h"
@@ -147,6 +148,8 @@ FisImporter* FisImporter::clone() const { return new FisImporter(*this); }
 
 Engine* FisImporter::fromString(const std::string& fis) const {
     auto engine = std::make_unique<Engine>();
+    // Formulas may name the variables of later sections.
+    detail::PendingFormulas pending(engine.get());
 
     std::vector<std::string> sections;
     std::istringstream reader(fis);
@@ -181,6 +184,7 @@ Engine* FisImporter::fromString(const std::string& fis) const {
             importRules(section, engine.get());
         }
     }
+    pending.loadAgain();
 
     engine->configure(translateTNorm(andMethod), translateSNorm(orMethod), translateTNorm(impMethod),
                       translateSNorm(aggMethod), translateDefuzzifier(defuzzMethod), "General");
@@ -429,7 +433,7 @@ Term* FisImporter::createTerm(const std::string& fisType, const std::string& nam
     term->setName(Operation::validName(name));
     // A formula was split at its blanks like any list of values; it is whole again without them.
     const std::string separator = dynamic_cast<const Function*>(term.get()) ? "" : " ";
-    term->configure(Operation::join(values, separator));
+    detail::PendingFormulas::configure(term.get(), Operation::join(values, separator), engine);
     return term.release();
 }
 

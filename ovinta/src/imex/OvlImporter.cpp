@@ -23,6 +23,8 @@
 #include "ov/variable/OutputVariable.h"
 #include "src/SaturatingCast.h"
 
+#include "PendingFormulas.h"
+
 #include <memory>
 #include <sstream>
 #include <vector>
@@ -65,6 +67,8 @@ std::string OvlImporter::getSeparator() const { return _separator; }
 
 Engine* OvlImporter::fromString(const std::string& text) const {
     std::unique_ptr<Engine> engine(new Engine);
+    // Formulas may name variables of later blocks, or the variable of their own block.
+    detail::PendingFormulas pending(engine.get());
 
     // With a separator other than "\n", both the separator and every line end close a line.
     const std::string lines = Operation::join(Operation::split(text, _separator, true), "\n");
@@ -101,6 +105,7 @@ Engine* OvlImporter::fromString(const std::string& text) const {
         }
     }
     process(tag, Operation::join(block, "\n"), engine.get());
+    pending.loadAgain();
     return engine.release();
 }
 
@@ -290,7 +295,7 @@ Term* OvlImporter::parseTerm(const std::string& text, Engine* engine) const {
     term->updateReference(engine);
     term->setName(Operation::validName(words.front()));
     const std::vector<std::string> parameters(words.begin() + 2, words.end());
-    term->configure(Operation::join(parameters, " "));
+    detail::PendingFormulas::configure(term.get(), Operation::join(parameters, " "), engine);
     return term.release();
 }
 

@@ -316,6 +316,53 @@ TEST(FclImporterTest, FuzzifyErrorsNameTheLineAfterThePlace) {
     }
 }
 
+// Regression: a formula naming a variable that a later VAR block declares made the text unreadable.
+TEST(FclImporterTest, FormulasMayNameVariablesDeclaredLater) {
+    const std::unique_ptr<Engine> engine = read(
+        "VAR_INPUT\n  a : REAL;\nEND_VAR\n"
+        "FUZZIFY a\n  TERM f := Function 0.5 * b + x;\nEND_FUZZIFY\n"
+        "VAR_OUTPUT\n  b : REAL;\nEND_VAR\n"
+        "DEFUZZIFY b\n  TERM g := Function 0.5 * c + x;\nEND_DEFUZZIFY\n"
+        "VAR_OUTPUT\n  c : REAL;\nEND_VAR\n");
+    const auto* f = dynamic_cast<const Function*>(engine->getInputVariable("a")->getTerm("f"));
+    const auto* g = dynamic_cast<const Function*>(engine->getOutputVariable("b")->getTerm("g"));
+    ASSERT_NE(f, nullptr);
+    ASSERT_NE(g, nullptr);
+    EXPECT_TRUE(f->isLoaded());
+    EXPECT_TRUE(g->isLoaded());
+    engine->getOutputVariable("b")->setValue(0.4);
+    engine->getOutputVariable("c")->setValue(0.2);
+    EXPECT_DOUBLE_EQ(f->membership(0.1), 0.3);
+    EXPECT_DOUBLE_EQ(g->membership(0.1), 0.2);
+
+    // A name that no block declares still fails the reading; inside FUZZIFY the error names its line.
+    const struct {
+        const char* label;
+        std::string text;
+        std::string suffix;
+    } failures[] = {
+        {"FUZZIFY",
+         "VAR_INPUT\n  a : REAL;\nEND_VAR\nFUZZIFY a\n  TERM f := Function 0.5 * d + x;\nEND_FUZZIFY\n"
+         "VAR_OUTPUT\n  b : REAL;\nEND_VAR\n",
+         "At line: <TERM f := Function 0.5 * d + x>\n"},
+        {"DEFUZZIFY", kDeclarations + "DEFUZZIFY b\n  TERM g := Function 0.5 * d + x;\nEND_DEFUZZIFY\n", ""},
+    };
+    for (const auto& c : failures) {
+        SCOPED_TRACE(c.label);
+        try {
+            read(c.text);
+            ADD_FAILURE() << "nothing thrown";
+        } catch (const Exception& e) {
+            const std::string message = e.what();
+            ASSERT_GE(message.size(), c.suffix.size()) << message;
+            EXPECT_EQ(message.substr(message.size() - c.suffix.size()), c.suffix) << message;
+            EXPECT_TRUE(test::isOvMessage(message.substr(0, message.size() - c.suffix.size()),
+                                          "[function error] unknown variable <d>",
+                                          "src/term/Function::ov::Function::Node::evaluate"));
+        }
+    }
+}
+
 TEST(FclImporterTest, ABareRuleLineFailsTheReading) {
     EXPECT_THROW(read(ruleBlock("RULE\n")), std::out_of_range);
     // One character after the keyword is enough text to cut.

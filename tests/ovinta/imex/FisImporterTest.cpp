@@ -262,6 +262,29 @@ MF1='line':'linear',[3 0.5]
     EXPECT_DOUBLE_EQ(6.5, linear->membership(nan));
 }
 
+// Regression: a formula naming a variable of a later section made the writer's text unreadable.
+TEST(FisImporterTest, FormulasMayNameVariablesOfLaterSections) {
+    std::unique_ptr<Engine> engine = read(R"([Input1]
+Name='a'
+MF1='f':'function',[0.5 * b + x]
+[Input2]
+Name='b'
+MF1='g':'function',[0.5 * y + x]
+[Output1]
+Name='y'
+)");
+    const auto* f = dynamic_cast<const Function*>(engine->getInputVariable("a")->getTerm("f"));
+    const auto* g = dynamic_cast<const Function*>(engine->getInputVariable("b")->getTerm("g"));
+    ASSERT_NE(nullptr, f);
+    ASSERT_NE(nullptr, g);
+    EXPECT_TRUE(f->isLoaded());
+    EXPECT_TRUE(g->isLoaded());
+    engine->setInputValue("b", 0.4);
+    engine->getOutputVariable("y")->setValue(0.2);
+    EXPECT_DOUBLE_EQ(0.3, f->membership(0.1));
+    EXPECT_DOUBLE_EQ(0.2, g->membership(0.1));
+}
+
 TEST(FisImporterTest, TranslatesMethodNamesToClassNames) {
     const FisImporter importer;
     struct Case {
@@ -378,6 +401,9 @@ TEST(FisImporterTest, ReportsMalformedTextWithExactMessages) {
          "[syntax error] expected rule to match pattern <'i '+, 'o '+ (w) : '1|2'>, but found instead <1,   : "
          "1>"},
         {"[Input1]\nMF1='x': ,[0 1 2]\n", "[import error] term <x> of class <> could not be created"},
+        // A formula may name a variable of a later section, but not one that no section gives.
+        {"[Input1]\nName='a'\nMF1='f':'function',[0.5*c+x]\n[Input2]\nName='b'\n",
+         "[function error] unknown variable <c>"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fis);

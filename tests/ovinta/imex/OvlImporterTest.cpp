@@ -15,10 +15,12 @@
 #include "ov/rule/Rule.h"
 #include "ov/rule/RuleBlock.h"
 #include "ov/term/Aggregated.h"
+#include "ov/term/Function.h"
 #include "ov/term/Term.h"
 #include "ov/term/Triangle.h"
 #include "ov/variable/InputVariable.h"
 #include "ov/variable/OutputVariable.h"
+#include "ov/variable/Variable.h"
 
 #include <cmath>
 #include <fstream>
@@ -236,11 +238,49 @@ TEST(OvlImporterTest, ErrorsOfTheReaderAndOfItsNeighbours) {
         {"RuleBlock: r\n  activation: Highest two", "[conversion error] from <two> to scalar", ""},
         {"RuleBlock: r\n  activation: Everything",
          "[factory error] constructor of Activation <Everything> not registered", ""},
+        // A formula may name a variable of a later block, but not one that the whole text lacks.
+        {"InputVariable: a\n  term: f Function 0.5*c+x\nInputVariable: b\nOutputVariable: y",
+         "[function error] unknown variable <c>", ""},
+        // A formula that does not parse fails at once, before the later block is read.
+        {"InputVariable: a\n  term: f Function 0.5*(b+x\nInputVariable: b\n  Range: 0 1",
+         "[parsing error] mismatching parentheses in: 0.5*(b+x", ""},
     };
     for (const ErrorCase& c : cases) {
         SCOPED_TRACE(c.text);
         expectOvErrorAt([&] { read(c.text); }, c.words, c.place);
     }
+}
+
+// Regression: a formula naming a variable of a later block, or the variable of its own block, made the
+// engine's own text unreadable.
+TEST(OvlImporterTest, FormulasMayNameLaterVariablesAndTheirOwn) {
+    const struct {
+        const char* label;
+        const char* text;
+        const char* named;
+    } cases[] = {
+        {"a later input", "InputVariable: a\n  term: f Function 0.5*b+x\nInputVariable: b", "b"},
+        {"its own input", "InputVariable: a\n  term: f Function 0.5*a+x", "a"},
+        {"an output, from an input", "InputVariable: a\n  term: f Function 0.5*y+x\nOutputVariable: y", "y"},
+        {"a later output", "OutputVariable: y\n  term: f Function 0.5*z+x\nOutputVariable: z", "z"},
+        {"its own output", "OutputVariable: y\n  term: f Function 0.5*y+x", "y"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::unique_ptr<Engine> engine = read(c.text);
+        const auto* function = dynamic_cast<const Function*>(engine->variables().front()->getTerm("f"));
+        ASSERT_NE(nullptr, function);
+        EXPECT_TRUE(function->isLoaded());
+        EXPECT_EQ(engine.get(), function->getEngine());
+        for (Variable* variable : engine->variables()) {
+            if (variable->getName() == c.named) variable->setValue(0.4);
+        }
+        EXPECT_DOUBLE_EQ(0.3, function->membership(0.1));
+    }
+    // A term read on its own, outside the reading of a whole engine, still reports the failure at once.
+    Engine engine;
+    expectOvErrorAt([&] { delete OvlImporter("\n").parseTerm("f Function 0.5*b+x", &engine); },
+                    "[function error] unknown variable <b>", "src/term/Function::ov::Function::Node::evaluate");
 }
 
 TEST(OvlImporterTest, ProcessRejectsAnUnknownBlockTagAndIgnoresTheEmptyOne) {
