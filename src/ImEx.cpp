@@ -1,0 +1,415 @@
+#include "ImEx.h"
+
+#include "FileDialogs.h"
+#include "Operation.h"
+#include "Settings.h"
+#include "ui_MessageBox.h"
+
+#include "ov/Engine.h"
+#include "ov/imex/FclImporter.h"
+#include "ov/imex/FisImporter.h"
+#include "ov/imex/OvlExporter.h"
+#include "ov/imex/OvlImporter.h"
+
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QTextStream>
+#include <QToolTip>
+
+#include <exception>
+#include <memory>
+
+namespace ovqt {
+
+namespace {
+
+const char* const allFiles = "All files (*.*)";
+
+const char* const ovlTemplate =
+    "#Template: Ovinta Language (OVL)\n"
+    "#Engine: string\n"
+    "#description: text\n"
+    "#InputVariable: string\n"
+    "#  description: text\n"
+    "#  enabled: boolean\n"
+    "#  range: scalar scalar\n"
+    "#  lock-range: boolean\n"
+    "#  term: string Term [parameters]\n"
+    "#OutputVariable: string\n"
+    "#  description: text\n"
+    "#  enabled: boolean\n"
+    "#  range: scalar scalar\n"
+    "#  lock-range: boolean\n"
+    "#  aggregation: SNorm|none\n"
+    "#  defuzzifier: [Defuzzifier [parameter]]|none\n"
+    "#  default: scalar\n"
+    "#  lock-previous: boolean\n"
+    "#  term: string Term [parameters]\n"
+    "#RuleBlock: string\n"
+    "#  description: text\n"
+    "#  enabled: boolean\n"
+    "#  conjunction: TNorm|none\n"
+    "#  disjunction: SNorm|none\n"
+    "#  implication: TNorm|none\n"
+    "#  activation: [Activation [parameter]]|none\n"
+    "#  rule: if antecedent then consequent with weight\n";
+
+const char* const fisTemplate =
+    "%Template: Fuzzy Inference System (FIS)\n"
+    "%[System]\n"
+    "%Name='string'\n"
+    "%Type='mamdani|sugeno'\n"
+    "%NumInputs=integer\n"
+    "%NumOutputs=integer\n"
+    "%NumRules=integer\n"
+    "%AndMethod='TNorm'\n"
+    "%OrMethod='SNorm'\n"
+    "%ImpMethod='TNorm'\n"
+    "%AggMethod='SNorm'\n"
+    "%DefuzzMethod='Defuzzifier'\n"
+    "%\n"
+    "%[Input#]\n"
+    "%Name='identifier'\n"
+    "%Range=[scalar scalar]\n"
+    "%NumMFs=integer\n"
+    "%MF#='identifier':'Term',[parameters]\n"
+    "%\n"
+    "%[Output#]\n"
+    "%Name='identifier'\n"
+    "%Range=[scalar scalar]\n"
+    "%NumMFs=integer\n"
+    "%MF#='identifier':'Term',[parameters]\n"
+    "%\n"
+    "%[Rules]\n"
+    "%Input#.Term#+hedge , Output#.Term#+hedge (weight) : 1=and|2=or\n"
+    "%e.g. 1.000 , 1.000 (1.000) : 1\n";
+
+const char* const fclTemplate =
+    "#Template: Fuzzy Control Language\n"
+    "#FUNCTION_BLOCK string\n"
+    "#\n"
+    "#VAR_INPUT\n"
+    "#  identifier: REAL;\n"
+    "#END_VAR\n"
+    "#\n"
+    "#VAR_OUTPUT\n"
+    "#  identifier: REAL;\n"
+    "#END_VAR\n"
+    "#\n"
+    "#FUZZIFY identifier\n"
+    "#  RANGE := (scalar .. scalar);\n"
+    "#  TERM identifier := Term parameters;\n"
+    "#END_FUZZIFY\n"
+    "#\n"
+    "#DEFUZZIFY identifier\n"
+    "#  RANGE := (scalar .. scalar);\n"
+    "#  TERM identifier := Term parameters;\n"
+    "#  METHOD : Defuzzifier;\n"
+    "#  ACCU : SNorm;\n"
+    "#  DEFAULT := scalar;\n"
+    "#END_DEFUZZIFY\n"
+    "#\n"
+    "#RULEBLOCK string\n"
+    "#  ACT : TNorm;\n"
+    "#  RULE x : if antecedent then consequent with weight\n"
+    "#END_RULEBLOCK\n"
+    "#\n"
+    "#END_FUNCTION_BLOCK\n";
+
+// The importer that checks the text of a language as it is typed; null for languages that are not read.
+std::unique_ptr<ov::Importer> importerOf(int language) {
+    switch (language) {
+        case ImEx::Ovl:
+            return std::make_unique<ov::OvlImporter>("\n");
+        case ImEx::Fis:
+            return std::make_unique<ov::FisImporter>();
+        case ImEx::Fcl:
+            return std::make_unique<ov::FclImporter>();
+        default:
+            return nullptr;
+    }
+}
+
+// The extension given to a saved name whose suffix the filter does not name: the engine languages first, in
+// this order, then the code and script languages by their own pattern.
+QString extensionFor(const QString& filter) {
+    for (const char* extension : {"ovl", "ovd", "fis", "fcl"}) {
+        if (filter.contains(QString(".") + extension)) return extension;
+    }
+    for (const char* extension : {"cpp", "java", "R"}) {
+        if (filter.contains(QString("*.") + extension + ")")) return extension;
+    }
+    return QString();
+}
+
+template <class T>
+ImEx* showAsOvl(QWidget* parent, const T& object) {
+    const ov::OvlExporter exporter("  ", "\n");
+    return ImEx::showExport(ImEx::Ovl, QString::fromStdString(exporter.toString(object)), parent, false);
+}
+
+}  // namespace
+
+ImEx::ImEx(QWidget* parent) : MessageBox(parent), _editor(new QTextEdit(this)) {
+    Operation::removeContextHelpButton(this);
+
+    _editor->setObjectName("editor");
+    _editor->setLineWrapMode(QTextEdit::NoWrap);
+    _editor->setFont(Operation::monospaceFont());
+    _editor->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    _editor->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+
+    setType(Information);
+    setSizeFixed(false);
+    // The text takes the room the window gains; the row of buttons keeps its height.
+    form()->verticalLayout->setStretchFactor(form()->frame, 1);
+    resize(Settings().valueOrStoreDefault("ImEx/defaultWindowWidth", 480).toInt(),
+           Settings().valueOrStoreDefault("ImEx/defaultWindowHeight", 480).toInt());
+
+    QLabel* lines = form()->lbl_buttonBox;
+    lines->setVisible(true);
+    lines->setFont(Operation::monospaceFont());
+    lines->setToolTip("line/lines");
+
+    setButtons(QDialogButtonBox::Open | QDialogButtonBox::Save | QDialogButtonBox::Ok, QDialogButtonBox::Ok);
+    // Open and Save have the accept role too; only Ok may end the dialog.
+    disconnect(form()->buttonBox, &QDialogButtonBox::accepted, this, &MessageBox::accept);
+    connect(button(QDialogButtonBox::Ok), &QPushButton::clicked, this, &MessageBox::accept);
+    for (QDialogButtonBox::StandardButton which : {QDialogButtonBox::Open, QDialogButtonBox::Save}) {
+        QPushButton* push = button(which);
+        connect(push, &QPushButton::clicked, this, [this, push] { onClickFileButton(push); });
+    }
+    connect(_editor, &QTextEdit::textChanged, this, &ImEx::onChangeEditor);
+    connect(_editor, &QTextEdit::cursorPositionChanged, this, &ImEx::updateLineColumnCount);
+}
+
+ImEx::~ImEx() = default;
+
+void ImEx::dropButton(QDialogButtonBox::StandardButton which) {
+    if (QPushButton* push = button(which)) {
+        form()->buttonBox->removeButton(push);
+        delete push;
+    }
+}
+
+void ImEx::setExport(int language, const QString& text) {
+    if (QPushButton* save = button(QDialogButtonBox::Save)) save->setText("Save to file...");
+    dropButton(QDialogButtonBox::Open);
+
+    _language = language;
+    _editor->setPlainText(text);
+    setTitle("Export to " + languageName(language));
+    setBodyWidget(_editor);
+}
+
+void ImEx::setImport(int language) {
+    if (QPushButton* open = button(QDialogButtonBox::Open)) open->setText("Load from file...");
+    dropButton(QDialogButtonBox::Save);
+    form()->buttonBox->addButton(QDialogButtonBox::Cancel);
+
+    _language = language;
+    _editor->setTextInteractionFlags(_editor->textInteractionFlags() | Qt::TextEditable);
+    if (Settings().valueOrStoreDefault("ImEx/showLanguageTemplates", true).toBool()) {
+        _editor->setPlainText(languageTemplate(language));
+    }
+    setTitle("Import from " + languageName(language));
+    setBodyWidget(_editor);
+}
+
+QString ImEx::text() const { return _editor->toPlainText(); }
+
+ImEx* ImEx::showExport(int language, const QString& text, QWidget* parent, bool modal) {
+    auto* window = new ImEx(parent);
+    window->setWindowFlags(window->windowFlags() | Qt::Tool);
+    window->setExport(language, text);
+    window->setModal(modal);
+    window->show();
+    return window;
+}
+
+ImEx* ImEx::showOvl(QWidget* parent, const ov::Engine* engine) { return showAsOvl(parent, engine); }
+ImEx* ImEx::showOvl(QWidget* parent, const ov::InputVariable* inputVariable) {
+    return showAsOvl(parent, inputVariable);
+}
+ImEx* ImEx::showOvl(QWidget* parent, const ov::OutputVariable* outputVariable) {
+    return showAsOvl(parent, outputVariable);
+}
+ImEx* ImEx::showOvl(QWidget* parent, const ov::RuleBlock* ruleBlock) { return showAsOvl(parent, ruleBlock); }
+ImEx* ImEx::showOvl(QWidget* parent, const std::vector<ov::InputVariable*>& inputVariables) {
+    return showAsOvl(parent, inputVariables);
+}
+ImEx* ImEx::showOvl(QWidget* parent, const std::vector<ov::OutputVariable*>& outputVariables) {
+    return showAsOvl(parent, outputVariables);
+}
+ImEx* ImEx::showOvl(QWidget* parent, const std::vector<ov::RuleBlock*>& ruleBlocks) {
+    return showAsOvl(parent, ruleBlocks);
+}
+
+QString ImEx::languageName(int language) {
+    switch (language) {
+        case Ovl:
+            return "Ovinta Language (OVL)";
+        case Ovd:
+            return "Ovinta Dataset (OVD)";
+        case Cpp:
+            return "ovinta (C++)";
+        case Java:
+            return "jovinta (Java)";
+        case Fis:
+            return "Fuzzy Inference System (FIS)";
+        case Fcl:
+            return "Fuzzy Control Language (FCL)";
+        case RScript:
+            return "R Surface Script (R)";
+        default:
+            return QString();
+    }
+}
+
+QString ImEx::fileFilter(int language) {
+    switch (language) {
+        case Ovl:
+            return "Ovinta Language (*.ovl)";
+        case Ovd:
+            return "Ovinta Dataset (*.ovd)";
+        case Cpp:
+            return "ovinta (*.cpp)";
+        case Java:
+            return "jovinta (*.java)";
+        case Fis:
+            return "Fuzzy Inference System (*.fis)";
+        case Fcl:
+            return "Fuzzy Control Language (*.fcl)";
+        case RScript:
+            return "R Surface Script (*.R)";
+        default:
+            return allFiles;
+    }
+}
+
+QString ImEx::languageTemplate(int language) {
+    switch (language) {
+        case Ovl:
+            return ovlTemplate;
+        case Fis:
+            return fisTemplate;
+        case Fcl:
+            return fclTemplate;
+        default:
+            return QString();
+    }
+}
+
+void ImEx::onClickFileButton(QAbstractButton* button) {
+    // The window stays open: a later Escape must still end it with 0, not with this button.
+    setResult(0);
+    switch (standardButton(button)) {
+        case QDialogButtonBox::Open:
+            loadFromFile();
+            break;
+        case QDialogButtonBox::Save:
+            saveToFile();
+            break;
+        default:
+            break;
+    }
+}
+
+void ImEx::loadFromFile() {
+    const QString filter = fileFilter(_language);
+    const QString recent = Settings().valueOrStoreDefault("recentLocation", ".").toString();
+    const QString path = FileDialogs::getOpenFileName(this, "Load from file", recent, filter + ";;" + allFiles);
+    if (path.isEmpty()) return;
+    Settings().setValue("recentLocation", QFileInfo(path).absolutePath());
+
+    QString content;
+    try {
+        content = Operation::readFile(path);
+    } catch (const std::exception&) {
+        MessageBox::error(parentWidget(), title(), "File could not be loaded.", path);
+        return;
+    }
+    _editor->setPlainText(content);
+}
+
+void ImEx::saveToFile() {
+    const QString filter = fileFilter(_language);
+    const QString recent = Settings().valueOrStoreDefault("recentLocation", ".").toString();
+    const QString chosen = FileDialogs::getSaveFileName(this, "Save to file", recent, filter + ";;" + allFiles);
+    if (chosen.isEmpty()) return;
+    Settings().setValue("recentLocation", QFileInfo(chosen).absolutePath());
+
+    QString path = chosen;
+    const QString suffix = QFileInfo(chosen).suffix();
+    if (suffix.isEmpty() || !filter.contains(suffix, Qt::CaseInsensitive)) {
+        const QString extension = extensionFor(filter);
+        if (!extension.isEmpty()) path += "." + extension;
+    }
+    // The dialog asked about the name it was given, not about the one completed here.
+    if (path != chosen && !FileDialogs::confirmReplace(this, path)) return;
+
+    const QString content = text();
+    const bool saved = Operation::writeSafely(
+        path,
+        [&content](QIODevice& device) {
+            QTextStream stream(&device);
+            stream.setCodec("UTF-8");
+            stream << content;
+            stream.flush();
+            return stream.status() == QTextStream::Ok;
+        },
+        QIODevice::WriteOnly | QIODevice::Text);
+    if (saved) {
+        MessageBox::information(parentWidget(), title(), "File successfully saved.", path);
+    } else {
+        MessageBox::error(parentWidget(), title(), "File could not be saved.", path);
+    }
+}
+
+void ImEx::onChangeEditor() {
+    if (!(_editor->textInteractionFlags() & Qt::TextEditable)) return;
+    const std::unique_ptr<ov::Importer> importer = importerOf(_language);
+    if (!importer) return;
+
+    bool failed = false;
+    QString error;
+    try {
+        const std::unique_ptr<ov::Engine> engine(importer->fromString(text().toStdString()));
+    } catch (const std::exception& exception) {
+        failed = true;
+        error = QString::fromStdString(exception.what());
+    }
+
+    if (!failed) {
+        _editor->setToolTip(QString());
+        QToolTip::hideText();
+        _editor->setAutoFillBackground(false);
+        _editor->setPalette(palette());
+        return;
+    }
+    _editor->setToolTip(error);
+    const QPoint at = _editor->mapToGlobal(QPoint(0, _editor->cursorRect().bottom()));
+    QToolTip::showText(at, Operation::preformatted(Operation::escapeHtml(error)), _editor);
+    _editor->setAutoFillBackground(true);
+    QPalette tint = palette();
+    const QColor red = Operation::redColor();
+    tint.setBrush(QPalette::All, QPalette::Text, red.darker(229));
+    tint.setBrush(QPalette::All, QPalette::Base, red.lighter(178));
+    _editor->setPalette(tint);
+}
+
+void ImEx::updateLineColumnCount() {
+    // Lines are not wrapped, so every block is one line; the block count does not wait for the layout.
+    form()->lbl_buttonBox->setText(QString::number(_editor->textCursor().blockNumber() + 1) + "/" +
+                                   QString::number(_editor->document()->blockCount()));
+}
+
+void ImEx::showEvent(QShowEvent* event) {
+    MessageBox::showEvent(event);
+    _editor->moveCursor(QTextCursor::Start);
+    _editor->setFocus();
+}
+
+}  // namespace ovqt

@@ -1,0 +1,73 @@
+// The import/export text window: an engine, or part of one, as text in one of the engine languages, with a
+// file button, a line read-out, and in import mode a parse of the text after every change.
+#pragma once
+
+#include "MessageBox.h"
+
+#include <vector>
+
+class QAbstractButton;
+class QTextEdit;
+
+namespace ov {
+class Engine;
+class InputVariable;
+class OutputVariable;
+class RuleBlock;
+}  // namespace ov
+
+namespace ovqt {
+
+class ImEx : public MessageBox {
+    Q_OBJECT
+public:
+    enum Language { Ovl = 1, Ovd = 2, Cpp = 3, Java = 4, Fis = 5, Fcl = 6, RScript = 7 };
+
+    // No mode yet: choose one with setExport or setImport, once.
+    explicit ImEx(QWidget* parent);
+    ~ImEx() override;
+
+    // Shows the text read-only, with a button that saves it to a file.
+    void setExport(int language, const QString& text);
+    // An editable text, the language's template when templates are on, with a button that loads a file.
+    void setImport(int language);
+
+    int language() const { return _language; }
+    QString text() const;
+    QTextEdit* editor() const { return _editor; }
+
+    // A new export window, a tool window owned by parent, already shown.
+    static ImEx* showExport(int language, const QString& text, QWidget* parent, bool modal);
+    // The object as OVL text in a new modeless export window of the parent.
+    static ImEx* showOvl(QWidget* parent, const ov::Engine* engine);
+    static ImEx* showOvl(QWidget* parent, const ov::InputVariable* inputVariable);
+    static ImEx* showOvl(QWidget* parent, const ov::OutputVariable* outputVariable);
+    static ImEx* showOvl(QWidget* parent, const ov::RuleBlock* ruleBlock);
+    static ImEx* showOvl(QWidget* parent, const std::vector<ov::InputVariable*>& inputVariables);
+    static ImEx* showOvl(QWidget* parent, const std::vector<ov::OutputVariable*>& outputVariables);
+    static ImEx* showOvl(QWidget* parent, const std::vector<ov::RuleBlock*>& ruleBlocks);
+
+    // Empty name and template, and "All files (*.*)", for a number that is no language.
+    static QString languageName(int language);
+    static QString fileFilter(int language);
+    static QString languageTemplate(int language);
+
+public slots:
+    // Loads a file into the editor (Open) or saves the editor's text (Save); other buttons do nothing.
+    void onClickFileButton(QAbstractButton* button);
+    void onChangeEditor();
+    void updateLineColumnCount();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void loadFromFile();
+    void saveToFile();
+    void dropButton(QDialogButtonBox::StandardButton which);
+
+    int _language = 0;
+    QTextEdit* _editor;
+};
+
+}  // namespace ovqt
