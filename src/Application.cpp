@@ -1,27 +1,46 @@
 #include "Application.h"
 
+#include "AssociationStore.h"
 #include "Links.h"
 #include "MessageBox.h"
 #include "Operation.h"
+#include "QtOvinta.h"
+#include "Random.h"
 #include "Settings.h"
 
 #include "ov/Exception.h"
+#include "ov/Operation.h"
+#include "ov/defuzzifier/IntegralDefuzzifier.h"
+#include "ov/ov.h"
 
 #include <QColor>
+#include <QDir>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QFileOpenEvent>
 #include <QIcon>
-#include <QMainWindow>
+#include <QPixmap>
+#include <QSplashScreen>
 #include <QStyleFactory>
+#include <QTimer>
 
 namespace ovqt {
 
-Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
+bool Application::starting = false;
+QString Application::fileToOpen;
+
+Application::Application(int& argc, char** argv)
+    : QApplication(argc, argv), _associations(AssociationStore::platform()) {
     applyIdentity();
     applyStyle();
     storeStylesAvailable();
     applyTermColors();
 }
 
-Application::~Application() = default;
+Application::~Application() {
+    delete _mainWindow;
+    _mainWindow = nullptr;
+}
 
 QString Application::name() { return QStringLiteral("QtOvinta"); }
 QString Application::version() { return QStringLiteral("6"); }
@@ -52,9 +71,105 @@ void Application::applyTermColors() {
     Operation::setSelectedColor(colorOf("GraphicVariable/selectedColor", QColor(0, 191, 0)));
 }
 
-QMainWindow* Application::mainWindow() const { return _mainWindow.data(); }
+QtOvinta* Application::mainWindow() const { return _mainWindow; }
 
-void Application::setMainWindow(QMainWindow* mainWindow) { _mainWindow = mainWindow; }
+void Application::setAssociationStore(std::unique_ptr<AssociationStore> store) { _associations = std::move(store); }
+
+void Application::start() {
+    starting = true;
+    _mainWindow = new QtOvinta();
+    if (Settings().valueOrStoreDefault("associateFiles", true).toBool()) {
+        associateFiles();
+    } else {
+        dissociateFiles();
+    }
+    QSplashScreen splash(QPixmap(":/QtOvinta-128x128.png"));
+    splash.show();
+
+    ov::setDecimals(Settings().valueOrStoreDefault("decimals", 3).toInt());
+    ov::setMacheps(ov::Operation::toScalar(
+        Settings().valueOrStoreDefault("macheps", "1e-6").toString().toStdString(), 1e-6));
+    ov::IntegralDefuzzifier::setDefaultResolution(
+        Settings().valueOrStoreDefault("defuzzifierResolution", 100).toInt());
+    ov::setLogging(Settings().valueOrStoreDefault("logging", false).toBool());
+    ov::setDebugging(Settings().valueOrStoreDefault("debugging", false).toBool());
+
+    // File-open events of the desktop arrive during this wait.
+    QEventLoop wait;
+    QTimer::singleShot(1500, &wait, &QEventLoop::quit);
+    wait.exec();
+
+    try {
+        _mainWindow->show();
+        splash.finish(_mainWindow);
+        const QString first = firstDocument(fileToOpen, arguments());
+        if (first.isEmpty()) {
+            _mainWindow->onNewEngine();
+        } else {
+            _mainWindow->openFile(first);
+        }
+        if (Settings().valueOrStoreDefault("checkForUpdates", true).toBool()) _mainWindow->onAsyncUpdates();
+    } catch (const std::exception& exception) {
+        onException(exception);
+    }
+    starting = false;
+}
+
+QString Application::firstDocument(const QString& fileToOpen, const QStringList& arguments) {
+    if (!fileToOpen.isEmpty()) return QFileInfo(fileToOpen).absoluteFilePath();
+    if (arguments.size() < 2) return QString();
+    return QFileInfo(arguments.at(1)).absoluteFilePath();
+}
+
+bool Application::event(QEvent* event) {
+    if (event->type() == QEvent::FileOpen) {
+        const QString path = static_cast<QFileOpenEvent*>(event)->file();
+        if (QFileInfo::exists(path)) {
+            // Before the main window can take it, the path waits for the start routine.
+            if (starting || !_mainWindow) {
+                fileToOpen = path;
+            } else {
+                _mainWindow->openFile(path);
+            }
+        }
+    }
+    return QApplication::event(event);
+}
+
+void Application::associateFiles() {
+    associateFile("Ovinta Language", ".ovl", 1);
+    associateFile("Fuzzy Inference System", ".fis", 2);
+    associateFile("Fuzzy Control Language", ".fcl", 3);
+}
+
+void Application::dissociateFiles() {
+    dissociateFile(".ovl");
+    dissociateFile(".fis");
+    dissociateFile(".fcl");
+}
+
+void Application::associateFile(const QString& description, const QString& extension, int iconIndex) {
+    const QString progId = name() + extension;
+    const QString exe = QDir::toNativeSeparators(applicationFilePath());
+    _associations->setValue("Software/Classes/" + progId + "/Default", description);
+    _associations->setValue("Software/Classes/" + progId + "/DefaultIcon/Default", QString("%1,%2").arg(exe).arg(iconIndex));
+    _associations->setValue("Software/Classes/" + progId + "/shell/open/command/Default",
+                            "\"" + exe + "\" \"%1\"");
+    _associations->setValue("Software/Classes/" + extension + "/Default", progId);
+}
+
+void Application::dissociateFile(const QString& extension) {
+    const QString progId = name() + extension;
+    _associations->remove("Software/Classes/" + progId);
+    // An extension that another program has taken since stays with it.
+    if (_associations->value("Software/Classes/" + extension + "/Default") == progId) {
+        _associations->remove("Software/Classes/" + extension);
+    }
+}
+
+void Application::logRandomTest() {
+    if (ov::isLogging()) OV_LOG("src/Application", "Random: " + std::to_string(Random::next()));
+}
 
 void Application::onException(const std::exception& exception) {
     processEvents();
@@ -71,7 +186,7 @@ void Application::onException(const std::exception& exception) {
         forum + " or in an email to " + mail +
         ".<br><br>Your report will contribute to make <b>QtOvinta</b> an even better fuzzy logic control "
         "application.<br><br>Thank you very much for your help!";
-    MessageBox box(mainWindow(), MessageBox::Error, "Internal Error", Operation::preformatted(header), body,
+    MessageBox box(_mainWindow, MessageBox::Error, "Internal Error", Operation::preformatted(header), body,
                    QDialogButtonBox::Ok, QDialogButtonBox::Ok);
     box.exec();
 }

@@ -7,10 +7,14 @@
 #include <QString>
 
 #include <exception>
+#include <memory>
 
 class QMainWindow;
 
 namespace ovqt {
+
+class AssociationStore;
+class QtOvinta;
 
 class Application : public QApplication {
     Q_OBJECT
@@ -31,17 +35,41 @@ public:
     // The three term colours from their settings, each falling back to its default.
     static void applyTermColors();
 
-    // The parent of the application's dialogs: the main window, or none while there is none.
-    QMainWindow* mainWindow() const;
-    void setMainWindow(QMainWindow* mainWindow);
+    // The start routine, called once before the event loop: main window, associations, splash screen,
+    // library settings, first document, quiet update check.
+    void start();
+    // The path to open first: the file the desktop announced, else command-line argument 1 (absolute), else
+    // the empty text for a new engine.
+    static QString firstDocument(const QString& fileToOpen, const QStringList& arguments);
+
+    // The main window, owned here; null until the start routine creates it.
+    QtOvinta* mainWindow() const;
+
+    // True while the start routine runs; the file-open event that arrived meanwhile (the last one wins).
+    static bool starting;
+    static QString fileToOpen;
+
+    // The desktop's file associations of ".ovl", ".fis" and ".fcl".
+    void associateFiles();
+    void dissociateFiles();
+    void associateFile(const QString& description, const QString& extension, int iconIndex);
+    void dissociateFile(const QString& extension);
+    // Replaces the platform's store of associations (tests use an INI file).
+    void setAssociationStore(std::unique_ptr<AssociationStore> store);
 
     // Shows the "Internal Error" dialog for the exception; the program goes on afterwards.
     virtual void onException(const std::exception& exception);
     // Event dispatch inside an exception barrier: false after an exception.
     bool notify(QObject* receiver, QEvent* event) override;
+    // Opens the files announced by the desktop, or keeps them for the start routine.
+    bool event(QEvent* event) override;
+
+public slots:
+    void logRandomTest();
 
 private:
-    QPointer<QMainWindow> _mainWindow;
+    QtOvinta* _mainWindow = nullptr;
+    std::unique_ptr<AssociationStore> _associations;
 };
 
 }  // namespace ovqt

@@ -17,6 +17,8 @@
 #include <QWidget>
 #include <QtTest>
 
+#include <algorithm>
+
 namespace ovqt {
 namespace test {
 
@@ -82,6 +84,10 @@ void ModalResponder::escape(const QString& title) {
 }
 
 void ModalResponder::poll() {
+    // A box that was hidden and is shown again (a dialog reused by its owner) is answered anew.
+    _handled.erase(std::remove_if(_handled.begin(), _handled.end(),
+                                  [](const QPointer<QWidget>& handled) { return !handled || !handled->isVisible(); }),
+                   _handled.end());
     QWidget* box = QApplication::activeModalWidget();
     if (!box || !box->isVisible()) return;
     for (const QPointer<QWidget>& handled : _handled) {

@@ -1,0 +1,427 @@
+#include "QtOvinta.h"
+
+#include "Application.h"
+#include "EngineController.h"
+#include "FileDialogs.h"
+#include "ImEx.h"
+#include "ItemBox.h"
+#include "MenuToolBar.h"
+#include "MessageBox.h"
+#include "Operation.h"
+#include "Settings.h"
+#include "SoftwareUpdate.h"
+
+#include "ov/Engine.h"
+#include "ov/imex/CppExporter.h"
+#include "ov/imex/FclExporter.h"
+#include "ov/imex/FclImporter.h"
+#include "ov/imex/FisExporter.h"
+#include "ov/imex/FisImporter.h"
+#include "ov/imex/JavaExporter.h"
+#include "ov/imex/OvlImporter.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QListWidget>
+#include <QMenu>
+#include <QMimeData>
+#include <QToolBar>
+
+#include <memory>
+
+namespace ovqt {
+
+namespace {
+
+std::unique_ptr<ov::Importer> importerFor(const QString& format) {
+    if (format == "fis") return std::make_unique<ov::FisImporter>();
+    if (format == "fcl") return std::make_unique<ov::FclImporter>();
+    return std::make_unique<ov::OvlImporter>("\n");
+}
+
+QString header(const QString& text) { return Operation::preformatted(text); }
+
+}  // namespace
+
+QtOvinta::QtOvinta()
+    : QMainWindow(nullptr), _exporter("  ", "\n"), _referenceEngine(std::make_unique<ov::Engine>("")) {
+    setWindowFilePath(QString());
+    _menuToolBar = new MenuToolBar(this);
+    _menuToolBar->createActions(this);
+    setUnifiedTitleAndToolBarOnMac(true);
+    _menuToolBar->placeToolBar();
+    connect(_menuToolBar->toolBar(), &QToolBar::orientationChanged, this, &QtOvinta::onChangeToolBar);
+
+    _engineController = new EngineController(this);
+    _engineController->createWidgets();
+    connect(_engineController, &EngineController::afterChangeEngine, this, &QtOvinta::updateDecoration);
+    setCentralWidget(_engineController);
+    setAcceptDrops(true);
+    _softwareUpdate = new SoftwareUpdate(this);
+}
+
+QtOvinta::~QtOvinta() {
+    _referenceEngine.reset();
+    delete _softwareUpdate;
+    delete _codeWindow.data();
+}
+
+void QtOvinta::setEngine(ov::Engine* engine) {
+    std::unique_ptr<ov::Engine> taken(engine);
+    Operation::refreshEngine(taken.get());
+    QApplication::processEvents();
+    _referenceEngine = std::move(taken);
+    _engineController->setEngine(_referenceEngine.get());
+}
+
+bool QtOvinta::isEngineModified() {
+    if (!_referenceEngine || !_engineController) return false;
+    const QString reference = QString::fromStdString(_exporter.toString(_referenceEngine.get()));
+    const QString working = QString::fromStdString(_exporter.toString(_engineController->engine()));
+    if (_codeWindow) Operation::showCodeDiff(_codeWindow->editor(), reference, working);
+    return reference != working;
+}
+
+bool QtOvinta::confirmSaveChanges() {
+    if (!isEngineModified()) return true;
+    const int answer = MessageBox::question(
+        this, "Save Changes", header("Do you want to save the current engine?"), "",
+        QDialogButtonBox::Yes | QDialogButtonBox::No | QDialogButtonBox::Cancel, QDialogButtonBox::Yes);
+    if (answer == QDialogButtonBox::Yes) return onSave();
+    return answer == QDialogButtonBox::No;
+}
+
+void QtOvinta::updateDecoration() {
+    const bool modified = isEngineModified();
+    const QString suffix = QString(" ") + QChar(0x2014) + " " + Application::nameAndVersion();
+    const QFontMetrics metrics(font());
+    const int available = width() - 2 * metrics.horizontalAdvance(suffix);
+    // Only the path is elided: the modified mark must stay in the title.
+    const QString path = _filePath.isEmpty() ? QString("untitled") : _filePath;
+    setWindowFilePath(_filePath);
+    setWindowTitle("[*]" + metrics.elidedText(path, Qt::ElideMiddle, qMax(0, available)) + suffix);
+    setWindowModified(modified);
+    _menuToolBar->reloadAction()->setEnabled(!_filePath.isEmpty());
+    _engineController->updateButtons();
+}
+
+void QtOvinta::onNewEngine() {
+    if (!confirmSaveChanges()) return;
+    _filePath.clear();
+    setEngine(new ov::Engine(""));
+}
+
+void QtOvinta::onOpen() {
+    const QString folder = Settings().valueOrStoreDefault("recentLocation", ".").toString();
+    const QString filters =
+        "Ovinta Language (*.ovl);;Fuzzy Inference System (*.fis);;Fuzzy Control Language (*.fcl);;"
+        "Supported files (*.ovl *.fis *.fcl);;All files (*.*)";
+    const QString path = FileDialogs::getOpenFileName(this, "Open", folder, filters);
+    if (path.isEmpty()) return;
+    storeRecentLocation(path);
+    openFile(path);
+}
+
+void QtOvinta::storeRecentLocation(const QString& path) {
+    Settings().setValue("recentLocation", QFileInfo(path).absolutePath());
+}
+
+void QtOvinta::openFile(const QString& path) { openFile(path, true); }
+
+void QtOvinta::openFile(const QString& path, bool askToSave) {
+    QString text;
+    try {
+        text = Operation::readFile(path);
+    } catch (const std::exception&) {
+        MessageBox::error(this, "Error", header("File could not be opened."), path);
+        return;
+    }
+    QString format = QFileInfo(path).suffix().toLower();
+    if (format != "ovl" && format != "fis" && format != "fcl") {
+        const QStringList names{"Ovinta Language (OVL)", "Fuzzy Inference System (FIS)",
+                                "Fuzzy Control Language (FCL)"};
+        ItemBox box(this);
+        box.setType(MessageBox::Question);
+        box.setTitle("File Format");
+        box.setHeader(header("Select the format of file '" + Operation::escapeHtml(QFileInfo(path).fileName()) +
+                             "':"));
+        box.setButtons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, QDialogButtonBox::Ok, QDialogButtonBox::Ok);
+        box.setItems(names, names);
+        if (box.exec() != QDialogButtonBox::Ok || box.listWidget()->selectedItems().isEmpty()) return;
+        const int chosen = names.indexOf(box.listWidget()->selectedItems().first()->text());
+        format = QStringList{"ovl", "fis", "fcl"}.value(chosen, "ovl");
+    }
+    const std::unique_ptr<ov::Importer> importer = importerFor(format);
+    std::unique_ptr<ov::Engine> engine;
+    try {
+        engine.reset(importer->fromString(text.toStdString()));
+    } catch (const std::exception& e) {
+        MessageBox::error(this, "Error reading file",
+                          header("The file does not appear to be in a valid " + format.toUpper() + " format for a " +
+                                 QString::fromStdString(importer->name())),
+                          "file: " + path + "\n" + QString::fromUtf8(e.what()));
+        return;
+    }
+    if (!askToSave || confirmSaveChanges()) {
+        const bool ovl = format == "ovl";
+        if (ovl) {
+            _filePath = path;
+        } else {
+            _filePath.clear();
+            engine->setDescription("Imported from: " + path.toStdString());
+        }
+        addRecentFile(path);
+        setEngine(engine.release());
+        if (!ovl) {
+            // The imported engine counts as modified until it is saved as OVL.
+            _referenceEngine = std::make_unique<ov::Engine>("");
+            updateDecoration();
+            MessageBox::information(this, "Engine Successfully Imported",
+                                    header("Your engine was converted to the Ovinta Language<br>because it has "
+                                           "<b>more</b> features than any other language"),
+                                    "");
+        }
+    }
+    storeRecentLocation(path);
+}
+
+void QtOvinta::onReload() {
+    if (!QFileInfo::exists(_filePath)) {
+        MessageBox::error(this, "Reload file",
+                          header("The file originally opened cannot be accessed anymore.\n\nPlease, make sure to save "
+                                 "your engine again."),
+                          "");
+        _filePath.clear();
+        updateDecoration();
+        return;
+    }
+    if (isEngineModified()) {
+        const int answer = MessageBox::warning(
+            this, "Reload Engine", header("Any changes to the current engine will be lost.\n\nDo you want to continue?"),
+            "", QDialogButtonBox::Yes | QDialogButtonBox::No, QDialogButtonBox::Yes);
+        if (answer != QDialogButtonBox::Yes) return;
+        // The changes are given up already; the reference copy stays until the file has been read, so a
+        // failed reload keeps the modified mark.
+        openFile(_filePath, false);
+        return;
+    }
+    openFile(_filePath, true);
+}
+
+bool QtOvinta::onSave() {
+    if (_filePath.isEmpty()) return onSaveAs();
+    try {
+        Operation::writeFile(_filePath, QString::fromStdString(_exporter.toString(_engineController->engine())));
+    } catch (const std::exception& e) {
+        MessageBox::error(this, "Error", header("File could not be saved."),
+                          "File: <" + _filePath + "> - Error: " + QString::fromUtf8(e.what()));
+        return false;
+    }
+    setEngine(new ov::Engine(*_engineController->engine()));
+    return true;
+}
+
+bool QtOvinta::onSaveAs() {
+    const QString folder = Settings().valueOrStoreDefault("recentLocation", ".").toString();
+    QString proposed = QString::fromStdString(_engineController->engine()->getName()).trimmed();
+    if (!proposed.isEmpty()) proposed += ".ovl";
+    const QString chosen = FileDialogs::getSaveFileName(this, "Save As", folder + "/" + proposed,
+                                                        "Ovinta Language (*.ovl);;All files (*.*)");
+    if (chosen.isEmpty()) return false;
+    storeRecentLocation(chosen);
+    QString path = chosen;
+    if (!path.endsWith("ovl", Qt::CaseInsensitive)) path += ".ovl";
+    // The dialog asked about the name it was given, not about the one completed here.
+    if (path != chosen && !FileDialogs::confirmReplace(this, path)) return false;
+    try {
+        Operation::writeFile(path, QString::fromStdString(_exporter.toString(_engineController->engine())));
+    } catch (const std::exception&) {
+        MessageBox::error(this, "Error", header("File could not be saved."), path);
+        return false;
+    }
+    _filePath = path;
+    setEngine(new ov::Engine(*_engineController->engine()));
+    addRecentFile(path);
+    return true;
+}
+
+void QtOvinta::onFileChanged() {
+    if (QFileInfo::exists(_filePath)) {
+        try {
+            const QString text = Operation::readFile(_filePath);
+            if (text == QString::fromStdString(_exporter.toString(_referenceEngine.get()))) return;
+        } catch (const std::exception&) {
+            // An unreadable file differs from the engine: ask.
+        }
+        if (MessageBox::question(this, "Reload", header("File was externally modified.\n\nDo you want to reload it?"),
+                                 _filePath) == QDialogButtonBox::Yes) {
+            onReload();
+        }
+    } else if (MessageBox::question(this, "Save", header("File was externally deleted.\n\nDo you want to save it again?"),
+                                    _filePath, QDialogButtonBox::Yes | QDialogButtonBox::No,
+                                    QDialogButtonBox::No) == QDialogButtonBox::Yes) {
+        onSave();
+    }
+    updateDecoration();
+}
+
+void QtOvinta::importFromText(int language) {
+    ImEx window(this);
+    window.setModal(true);
+    window.setImport(language);
+    while (window.exec() == QDialogButtonBox::Ok) {
+        const std::unique_ptr<ov::Importer> importer = importerFor(language == 5 ? "fis" : language == 6 ? "fcl" : "ovl");
+        std::unique_ptr<ov::Engine> engine;
+        try {
+            engine.reset(importer->fromString(window.text().toStdString()));
+        } catch (const std::exception& e) {
+            MessageBox::error(this, "Error", header("Engine could not be imported."), QString::fromUtf8(e.what()));
+            continue;
+        }
+        if (confirmSaveChanges()) {
+            _filePath.clear();
+            setEngine(engine.release());
+        }
+        return;
+    }
+}
+
+void QtOvinta::onImportFromOvl() { importFromText(1); }
+void QtOvinta::onImportFromFis() { importFromText(5); }
+void QtOvinta::onImportFromFcl() { importFromText(6); }
+
+void QtOvinta::onUpdates() { _softwareUpdate->checkNow(true); }
+void QtOvinta::onAsyncUpdates() { _softwareUpdate->checkQuiet(); }
+
+void QtOvinta::addRecentFile(const QString& path) {
+    QStringList recent = Settings().valueOrStoreDefault("recentFiles", QVariant()).toStringList();
+    recent.prepend(path);
+    recent.removeDuplicates();
+    Settings().setValue("recentFiles", recent);
+}
+
+void QtOvinta::onAboutToShowRecentFiles() {
+    QMenu* menu = _menuToolBar->openRecentMenu();
+    menu->clear();
+    const int maximum = Settings().valueOrStoreDefault("maxRecentFiles", 10).toInt();
+    QStringList recent = Settings().valueOrStoreDefault("recentFiles", QVariant()).toStringList();
+    QStringList kept;
+    for (const QString& path : recent) {
+        if (QFileInfo::exists(path)) kept.append(path);
+    }
+    if (maximum >= 0) kept = kept.mid(0, maximum);
+    Settings().setValue("recentFiles", kept);
+    for (const QString& path : kept) {
+        // The path rides in the data: a shown "&" would otherwise turn into a mnemonic and be lost.
+        QAction* action = menu->addAction(QString(path).replace("&", "&&"));
+        action->setData(path);
+        connect(action, &QAction::triggered, this, [this, path] { openFile(path); });
+    }
+    if (kept.isEmpty()) menu->addAction("(empty)")->setEnabled(false);
+}
+
+// The entries of the recent-files menu open their path directly; this slot serves an entry connected by name.
+void QtOvinta::onTriggerOpenRecentFile() {
+    if (auto* action = qobject_cast<QAction*>(sender())) openFile(action->data().toString());
+}
+
+void QtOvinta::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls()) {
+        event->acceptProposedAction();
+    } else {
+        event->ignore();
+    }
+}
+
+void QtOvinta::dropEvent(QDropEvent* event) {
+    if (!event->mimeData()->hasUrls()) return;
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.size() == 1) {
+        openFile(urls.first().toLocalFile());
+        return;
+    }
+    QStringList texts;
+    QStringList tips;
+    for (const QUrl& url : urls) {
+        const QFileInfo info(url.toLocalFile());
+        texts.append(info.fileName() + " - " + info.absolutePath());
+        tips.append(url.toLocalFile());
+    }
+    ItemBox box(this);
+    box.setType(MessageBox::Question);
+    box.setTitle("Open File");
+    box.setHeader("Please, select only one of the following files:");
+    box.setButtons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, QDialogButtonBox::Ok, QDialogButtonBox::Ok);
+    box.setItems(texts, tips);
+    if (box.exec() != QDialogButtonBox::Ok || box.listWidget()->selectedItems().isEmpty()) return;
+    openFile(box.listWidget()->selectedItems().first()->toolTip());
+}
+
+void QtOvinta::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    updateDecoration();
+}
+
+void QtOvinta::onChangeToolBar(Qt::Orientation orientation) {
+    MenuToolBar::orientSpacer(_menuToolBar->spacer(), orientation);
+}
+
+void QtOvinta::onExportToOvl() {
+    ImEx::showExport(1, QString::fromStdString(ov::OvlExporter("  ", "\n").toString(_engineController->engine())),
+                     this, false);
+}
+
+void QtOvinta::onExportToCpp() {
+    ov::CppExporter exporter(Settings().valueOrStoreDefault("ImEx/CppExporter.usingNamespace", false).toBool(),
+                             Settings().valueOrStoreDefault("ImEx/CppExporter.usingVariableNames", true).toBool());
+    ImEx::showExport(3, QString::fromStdString(exporter.toString(_engineController->engine())), this, false);
+}
+
+void QtOvinta::onExportToJava() {
+    ov::JavaExporter exporter(Settings().valueOrStoreDefault("ImEx/JavaExporter.usingVariableNames", true).toBool());
+    ImEx::showExport(4, QString::fromStdString(exporter.toString(_engineController->engine())), this, false);
+}
+
+void QtOvinta::onExportToFis() {
+    ImEx::showExport(5, QString::fromStdString(ov::FisExporter().toString(_engineController->engine())), this, false);
+}
+
+void QtOvinta::onExportToFcl() {
+    ImEx::showExport(6, QString::fromStdString(ov::FclExporter("  ").toString(_engineController->engine())), this,
+                     false);
+}
+
+void QtOvinta::onForceRedraw() {
+    _engineController->repaintEngine();
+    _engineController->processEngine();
+}
+
+void QtOvinta::onAboutQt() { QApplication::aboutQt(); }
+
+void QtOvinta::onQuit() { close(); }
+
+// The tool windows, help, preferences and the window's geometry come with their own windows.
+void QtOvinta::onCode() {}
+void QtOvinta::onImport() {}
+void QtOvinta::onExport() {}
+void QtOvinta::onExportToOvd() {}
+void QtOvinta::onExportToRScript() {}
+void QtOvinta::onTerms() {}
+void QtOvinta::onSurface() {}
+void QtOvinta::onBenchmark() {}
+void QtOvinta::onSimulation() {}
+void QtOvinta::onColors() {}
+void QtOvinta::onAbout() {}
+void QtOvinta::onHelp() {}
+void QtOvinta::onAskForHelp() {}
+void QtOvinta::onDocumentation() {}
+void QtOvinta::onAcknowledgments() {}
+void QtOvinta::onPreferences() {}
+void QtOvinta::restoreWindowGeometry() {}
+void QtOvinta::saveWindowGeometry() {}
+
+}  // namespace ovqt
