@@ -22,6 +22,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -364,6 +365,14 @@ void QtOvinta::dropEvent(QDropEvent* event) {
 void QtOvinta::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
     updateDecoration();
+}
+
+void QtOvinta::closeEvent(QCloseEvent* event) {
+    if (!confirmSaveChanges()) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
 }
 
 void QtOvinta::onChangeToolBar(Qt::Orientation orientation) {

@@ -89,6 +89,8 @@ public slots:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // Offers to save a modified engine first; refused, the window stays open.
+    void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 

@@ -183,6 +183,21 @@ private slots:
         QCOMPARE(window.engineController()->engine()->numberOfInputVariables(), std::size_t(1));
     }
 
+    // Closing a modified engine offers to save it; Cancel keeps the window open, No lets it close.
+    void closingOffersToSave() {
+        ovqt::QtOvinta window;
+        window.openFile(_heater);
+        window.show();
+        edit(window);
+        ModalResponder responder;
+        responder.answer("Save Changes", Button::Cancel);
+        QVERIFY(!window.close());
+        QVERIFY(window.isVisible());
+        responder.answer("Save Changes", Button::No);
+        QVERIFY(window.close());
+        QCOMPARE(responder.pending(), 0);
+    }
+
     void unknownSuffixAsksForTheFormat() {
         const QString text = _folder->filePath("x.txt");
         QVERIFY(QFile::copy(_heater, text));
