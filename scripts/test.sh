@@ -20,7 +20,10 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DOV_WERROR=ON
 cmake --build build --parallel "$jobs"
 ctest --test-dir build --output-on-failure --parallel "$jobs"
 
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOV_WERROR=ON -DOV_SANITIZE=ON -DOV_BENCH=OFF
+# Light optimisation and line tables only: the sanitizers see the same code, and the Qt-heavy sources build
+# much faster than with full debug information.
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOV_WERROR=ON -DOV_SANITIZE=ON -DOV_BENCH=OFF \
+    "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG"
 cmake --build build-asan --parallel "$jobs" --target ovinta_tests ovqt_tests
 UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}" \
 LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$PWD/scripts/lsan.supp}" \
