@@ -125,7 +125,8 @@ QList<QGraphicsItem*> GraphicVariable::itemsAt(const QPoint& point) const {
 }
 
 int GraphicVariable::choose(const QList<QGraphicsItem*>& items) {
-    QMenu menu(this);
+    // No parent: should the graph be deleted while the menu runs, it must not take this stack object with it.
+    QMenu menu;
     QAction* title = menu.addAction(tr("Select one:"));
     QFont font = title->font();
     font.setWeight(75);

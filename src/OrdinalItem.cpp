@@ -44,6 +44,8 @@ double OrdinalItem::degree() const {
 }
 
 void OrdinalItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* /*option*/, QWidget* /*widget*/) {
+    // A bar that is not drawn this time can be neither picked nor described.
+    _bar = QRectF();
     const ov::Variable* variable = this->variable();
     const ov::Term* term = this->term();
     if (variable == nullptr || term == nullptr) return;
@@ -78,7 +80,7 @@ void OrdinalItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* /*opt
     d = std::clamp(d, 0.0, 1.0);
 
     const QRectF scene = sceneRectangle();
-    const int count = static_cast<int>(std::min<std::size_t>(variable->numberOfTerms(), 1u << 30));
+    const int count = static_cast<int>(std::min<std::size_t>(variable->numberOfTerms(), 1u << 29));
     const double width =
         _ordinalIndex < 0 ? 10.0 : scene.left() + (scene.right() - scene.left()) / std::max(2 * count - 1, 2);
     const double s = width / 2.0;

@@ -175,6 +175,8 @@ RuleBlockController::RuleBlockController(QWidget* parent) : QWidget(parent), _ui
     connect(_ui->btn_minmax, &QToolButton::clicked, this, &RuleBlockController::toggleMaximizeRuleBlock);
 
     _ui->lbl_name->installEventFilter(new CallbackFilter(this, &RuleBlockController::ruleBlockToolTip, this));
+    // The block's name is the user's text: markup in it must show as typed.
+    _ui->lbl_name->setTextFormat(Qt::PlainText);
     auto* wheelFilter = new CallbackFilter(this, &RuleBlockController::comboWheelFilter, this);
     _ui->cbx_implication->installEventFilter(wheelFilter);
     _ui->cbx_conjunction->installEventFilter(wheelFilter);

@@ -670,7 +670,10 @@ void VariableController::setValueTo(const QString& end) {
 void VariableController::onClickActions() {
     if (_variable == nullptr) return;
     const std::unique_ptr<QMenu> menu = createActionsMenu();
-    if (const QAction* chosen = menu->exec(QCursor::pos() + QPoint(1, 0))) onChooseAction(chosen->text());
+    // The menu runs an event loop of its own, in which the view may be replaced.
+    const QPointer<VariableController> self(this);
+    const QAction* chosen = menu->exec(QCursor::pos() + QPoint(1, 0));
+    if (chosen && self) onChooseAction(chosen->text());
 }
 
 std::unique_ptr<QMenu> VariableController::createOptionsMenu() {
@@ -802,7 +805,10 @@ void VariableController::askTimeFrame() {
 void VariableController::onClickOptions() {
     if (_variable == nullptr) return;
     const std::unique_ptr<QMenu> menu = createOptionsMenu();
-    if (const QAction* chosen = menu->exec(QCursor::pos() + QPoint(1, 0))) onChooseOption(chosen->text());
+    // The menu runs an event loop of its own, in which the view may be replaced.
+    const QPointer<VariableController> self(this);
+    const QAction* chosen = menu->exec(QCursor::pos() + QPoint(1, 0));
+    if (chosen && self) onChooseOption(chosen->text());
 }
 
 void VariableController::onRequestEdit() {

@@ -539,6 +539,8 @@ void RuleBlockControllerTest::headerAndToolTip() {
     Bound bound("switched off");
     auto* name = child<QLabel>(bound.view, "lbl_name");
     QCOMPARE(name->text(), QString("rule block 6: switched off"));
+    // The name is the user's text: markup in it shows as typed.
+    QCOMPARE(name->textFormat(), Qt::PlainText);
 
     bound.view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&bound.view));
