@@ -2,11 +2,14 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QCursor>
+#include <QDoubleSpinBox>
 #include <QEvent>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QImageWriter>
+#include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -53,6 +56,19 @@ QColor colorSetting(const QString& key, const QColor& fallback) {
 }
 
 double finiteOr(double value, double fallback) { return std::isfinite(value) ? value : fallback; }
+
+// One axis shows the chosen input's range (0 to 1 where it is not finite) and its text as the axis' tool tip.
+void showAxisRange(const ov::Engine& engine, std::size_t index, const QComboBox* choice, QDoubleSpinBox* minimum,
+                   QDoubleSpinBox* maximum, QLabel* minimumLabel, QLabel* maximumLabel, QWidget* axis) {
+    const ov::InputVariable* input = engine.getInputVariable(index);
+    minimum->setValue(finiteOr(input->getMinimum(), 0.0));
+    maximum->setValue(finiteOr(input->getMaximum(), 1.0));
+    minimumLabel->setText(minimum->text());
+    maximumLabel->setText(maximum->text());
+    axis->setToolTip(QString::fromStdString(
+        ov::OvlExporter("  ", "\n")
+            .toString(engine.getInputVariable(static_cast<std::size_t>(choice->currentIndex())))));
+}
 
 void processEvents() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
 
@@ -405,28 +421,16 @@ QColor Surface::nanColor() const {
 
 void Surface::onChangeInputA(int index) {
     if (index < 0 || static_cast<std::size_t>(index) >= _engine.numberOfInputVariables()) return;
-    const ov::InputVariable* input = _engine.getInputVariable(static_cast<std::size_t>(index));
-    _ui->sbx_min_inputA->setValue(finiteOr(input->getMinimum(), 0.0));
-    _ui->sbx_max_inputA->setValue(finiteOr(input->getMaximum(), 1.0));
-    _ui->lbl_min_a->setText(_ui->sbx_min_inputA->text());
-    _ui->lbl_max_a->setText(_ui->sbx_max_inputA->text());
-    const ov::OvlExporter exporter("  ", "\n");
-    _ui->frm_horizontal_axis->setToolTip(QString::fromStdString(
-        exporter.toString(_engine.getInputVariable(static_cast<std::size_t>(_ui->cbx_inputA->currentIndex())))));
+    showAxisRange(_engine, static_cast<std::size_t>(index), _ui->cbx_inputA, _ui->sbx_min_inputA, _ui->sbx_max_inputA,
+                  _ui->lbl_min_a, _ui->lbl_max_a, _ui->frm_horizontal_axis);
     _ui->lbl_horizontalAxis->setText(_ui->cbx_inputA->currentText());
     updateLabels();
 }
 
 void Surface::onChangeInputB(int index) {
     if (index < 0 || static_cast<std::size_t>(index) >= _engine.numberOfInputVariables()) return;
-    const ov::InputVariable* input = _engine.getInputVariable(static_cast<std::size_t>(index));
-    _ui->sbx_min_inputB->setValue(finiteOr(input->getMinimum(), 0.0));
-    _ui->sbx_max_inputB->setValue(finiteOr(input->getMaximum(), 1.0));
-    _ui->lbl_min_b->setText(_ui->sbx_min_inputB->text());
-    _ui->lbl_max_b->setText(_ui->sbx_max_inputB->text());
-    const ov::OvlExporter exporter("  ", "\n");
-    _ui->frm_vertical_axis->setToolTip(QString::fromStdString(
-        exporter.toString(_engine.getInputVariable(static_cast<std::size_t>(_ui->cbx_inputB->currentIndex())))));
+    showAxisRange(_engine, static_cast<std::size_t>(index), _ui->cbx_inputB, _ui->sbx_min_inputB, _ui->sbx_max_inputB,
+                  _ui->lbl_min_b, _ui->lbl_max_b, _ui->frm_vertical_axis);
     _ui->lbl_verticalAxis->setText(
         _ui->cbx_inputB->currentText().split(QString(), Qt::KeepEmptyParts).join("\n").trimmed());
     updateLabels();
