@@ -7,6 +7,7 @@
 #include "ImEx.h"
 #include "Operation.h"
 #include "ScalarSpinBox.h"
+#include "TermEditor.h"
 #include "VariableController.h"
 
 #include "ov/Operation.h"
@@ -311,11 +312,19 @@ void VariableEditor::onClickOvl() {
 
 void VariableEditor::showEvent(QShowEvent* event) { QDialog::showEvent(event); }
 
-QWidget* VariableEditor::createTermEditor(VariableController* /*view*/) { return nullptr; }
+QWidget* VariableEditor::createTermEditor(VariableController* view) {
+    auto* terms = new TermEditor(this);
+    terms->setVariableController(view);
+    return terms;
+}
 
-void VariableEditor::termEditorBound(QWidget* /*termEditor*/) {}
+void VariableEditor::termEditorBound(QWidget* termEditor) {
+    if (auto* terms = qobject_cast<TermEditor*>(termEditor)) terms->updateButtons();
+}
 
-void VariableEditor::editTerm(int /*index*/) {}
+void VariableEditor::editTerm(int index) {
+    if (auto* terms = qobject_cast<TermEditor*>(_termEditor.get())) terms->editTerm(index);
+}
 
 bool VariableEditor::returnKeyFilter(QObject* watched, QEvent* event, QWidget* /*context*/) {
     if (event->type() == QEvent::KeyPress) {

@@ -77,11 +77,10 @@ public slots:
 protected:
     void showEvent(QShowEvent* event) override;
 
-    // TERM EDITOR SEAM: the term editor (a TermEditor once there is one) is not built by this dialog. edit
-    // calls createTermEditor with the new view before binding it and termEditorBound after (where the term
-    // editor sets its buttons); a term picked on the graph goes to editTerm (-1 for none). The widget returned
-    // (null by default: no term editor) goes below the view, is owned by the editor and is replaced together
-    // with the view.
+    // The term editor: edit calls createTermEditor with the new view before binding it (a TermEditor on that
+    // view by default) and termEditorBound after, where the term editor sets its buttons; a term picked on the
+    // graph goes to editTerm (-1 for none). The widget returned (null: no term editor) goes below the view, is
+    // owned by the editor and is replaced together with the view.
     virtual QWidget* createTermEditor(VariableController* view);
     virtual void termEditorBound(QWidget* termEditor);
     virtual void editTerm(int index);
