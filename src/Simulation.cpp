@@ -1,0 +1,487 @@
+#include "Simulation.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QIcon>
+#include <QLayout>
+#include <QPalette>
+#include <QPixmap>
+#include <QRegularExpression>
+#include <QResizeEvent>
+#include <QSignalBlocker>
+#include <QStringList>
+#include <QStyle>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextStream>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "EngineController.h"
+#include "FileDialogs.h"
+#include "MessageBox.h"
+#include "Operation.h"
+#include "Random.h"
+#include "ScalarSpinBox.h"
+#include "Settings.h"
+#include "VariableController.h"
+#include "Variables.h"
+#include "ov/Operation.h"
+#include "ui_Simulation.h"
+
+namespace ovqt {
+
+namespace {
+
+const QColor noHighlight(0, 0, 0, 0);
+
+void fileError(QWidget* parent, const QString& header, const QString& path) {
+    MessageBox::error(parent, "File Error", Operation::preformatted(header), path);
+}
+
+}  // namespace
+
+Simulation::Simulation(QWidget* parent) : QWidget(parent), _ui(new Ui::Simulation) {
+    setWindowFlags(windowFlags() | Qt::Tool);
+    Operation::removeContextHelpButton(this);
+    // Children of the window, so that they can be told apart by name; they stay on this thread.
+    _frameTimer.setParent(this);
+    _frameTimer.setObjectName("frameTimer");
+    _secondTimer.setParent(this);
+    _secondTimer.setObjectName("secondTimer");
+
+    _ui->setupUi(this);
+    QStyle* style = this->style();
+    _ui->btn_first->setIcon(style->standardIcon(QStyle::SP_MediaSkipBackward));
+    _ui->btn_previous->setIcon(style->standardIcon(QStyle::SP_MediaSeekBackward));
+    QIcon playPause;
+    playPause.addPixmap(style->standardPixmap(QStyle::SP_MediaPlay), QIcon::Normal, QIcon::Off);
+    playPause.addPixmap(style->standardPixmap(QStyle::SP_MediaPause), QIcon::Normal, QIcon::On);
+    _ui->btn_playPause->setIcon(playPause);
+    _ui->btn_playPause->setChecked(false);
+    _ui->btn_next->setIcon(style->standardIcon(QStyle::SP_MediaSeekForward));
+    _ui->btn_last->setIcon(style->standardIcon(QStyle::SP_MediaSkipForward));
+
+    Settings settings;
+    _ui->btn_repeat->setChecked(settings.valueOrStoreDefault("Simulation/control.repeat", true).toBool());
+    _ui->btn_shuffle->setChecked(settings.valueOrStoreDefault("Simulation/control.shuffle", false).toBool());
+    _ui->sbx_frameRate->setRange(1, 1024);
+    _ui->sbx_frameRate->setValue(settings.valueOrStoreDefault("Simulation/control.frameRate", 24).toInt());
+    _ui->sbx_port->setRange(3550, 50000);
+    _ui->lbl_position->setFont(Operation::monospaceFont());
+    _ui->lbl_frameRate->setFont(Operation::monospaceFont());
+    _ui->pteInputs->setFont(Operation::monospaceFont());
+    _ui->pteInputs->setLineWrapMode(QPlainTextEdit::NoWrap);
+    _ui->pteInputs->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    _ui->lbl_led->setText(QString());
+    _ui->btn_send->setVisible(false);
+
+    {
+        const QSignalBlocker blocker(_ui->cbx_datasource);
+        _ui->cbx_datasource->clear();
+        _ui->cbx_datasource->addItems({"editor", "file", "client", "server"});
+        _ui->cbx_datasource->setCurrentIndex(-1);
+    }
+
+    connect(&_frameTimer, &QTimer::timeout, this, &Simulation::onTimerTimeout);
+    connect(&_secondTimer, &QTimer::timeout, this, &Simulation::onEachSecond);
+    connect(_ui->btn_first, &QToolButton::clicked, this, &Simulation::onSkipToFirst);
+    connect(_ui->btn_previous, &QToolButton::clicked, this, &Simulation::onSkipToPrevious);
+    connect(_ui->btn_next, &QToolButton::clicked, this, &Simulation::onSkipToNext);
+    connect(_ui->btn_last, &QToolButton::clicked, this, &Simulation::onSkipToLast);
+    connect(_ui->btn_playPause, &QToolButton::clicked, this, &Simulation::onPlayPause);
+    connect(_ui->btn_repeat, &QToolButton::clicked, this, &Simulation::onRepeat);
+    connect(_ui->btn_shuffle, &QToolButton::clicked, this, &Simulation::onShuffle);
+    connect(_ui->btn_clear, &QToolButton::clicked, _ui->pteInputs, &QPlainTextEdit::clear);
+    connect(_ui->sbx_frameRate, QOverload<int>::of(&QSpinBox::valueChanged), this, &Simulation::onChangeFrameRate);
+    connect(_ui->pteInputs, &QPlainTextEdit::cursorPositionChanged, this, &Simulation::onCursorChanged);
+    connect(_ui->btn_action, &QToolButton::clicked, this, &Simulation::onClickAction);
+    connect(_ui->cbx_datasource, &QComboBox::currentTextChanged, this, &Simulation::onChangeDataSource);
+    connect(&_watcher, &QFileSystemWatcher::fileChanged, this, &Simulation::onChangeFile);
+    connect(_ui->ckx_watchingFile, &QCheckBox::clicked, this, &Simulation::onCheckWatchingFile);
+    connect(_ui->btn_send, &QToolButton::clicked, this, &Simulation::onClickSend);
+
+    const QString source = settings.valueOrStoreDefault("Simulation/dataSource", "editor").toString();
+    const int index = _ui->cbx_datasource->findText(source, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    _ui->cbx_datasource->setCurrentIndex(std::max(index, 0));
+
+    _frameTimer.setInterval(1000 / _ui->sbx_frameRate->value());
+    _secondTimer.setInterval(1000);
+}
+
+Simulation::~Simulation() {
+    // The form's widgets outlive this part of the window: nothing they emit while going may reach it.
+    disconnect(_ui->pteInputs, nullptr, this, nullptr);
+    disconnect(_ui->cbx_datasource, nullptr, this, nullptr);
+    // Closing ends the sources and both timers before the form goes.
+    stopWatchingFile();
+    stopServer();
+    stopClient();
+    _frameTimer.stop();
+    _secondTimer.stop();
+}
+
+void Simulation::setEngineController(EngineController* controller) {
+    if (_controller) disconnect(_controller, &EngineController::beforeChangeEngine, this, &Simulation::stop);
+    _controller = controller;
+    stopWatchingFile();
+    _readPosition = 0;
+    _ui->pteInputs->clear();
+    _frames = 0;
+    _framesAtLastSecond = 0;
+    if (_controller) connect(_controller, &EngineController::beforeChangeEngine, this, &Simulation::stop);
+    _secondTimer.start();
+}
+
+EngineController* Simulation::engineController() const { return _controller; }
+
+std::vector<VariableController*> Simulation::inputViews() const {
+    if (!_controller) return {};
+    for (Variables* panel : _controller->findChildren<Variables*>()) {
+        if (panel->kind() == Variables::Input) return panel->controllers();
+    }
+    return {};
+}
+
+void Simulation::onChangeEngine() { stop(); }
+
+void Simulation::onCursorChanged() {
+    QPlainTextEdit* editor = _ui->pteInputs;
+    const QTextCursor cursor = editor->textCursor();
+    const QTextBlock block = cursor.block();
+    const QString text = block.text().trimmed();
+
+    QTextCursor rowCursor(block);
+    QTextBlockFormat rowFormat = block.blockFormat();
+    rowFormat.setBackground(Qt::white);
+    rowCursor.setBlockFormat(rowFormat);
+
+    QColor highlight = noHighlight;
+    if (text.startsWith('#')) {
+        rowFormat.setBackground(Operation::greyColor(178));
+        rowCursor.setBlockFormat(rowFormat);
+    } else if (!text.isEmpty()) {
+        static const QRegularExpression separators("\\s|,|;");
+        const QStringList pieces = text.left(text.indexOf('#')).split(separators, Qt::SkipEmptyParts);
+        const std::vector<VariableController*> views = inputViews();
+        bool error = false;
+        const std::size_t count = std::min(static_cast<std::size_t>(pieces.size()), views.size());
+        for (std::size_t k = 0; k < count; ++k) {
+            const QString& piece = pieces.at(static_cast<int>(k));
+            if (piece == ".") continue;
+            VariableController* view = views.at(k);
+            bool ok = false;
+            const double value = ov::Operation::toScalar(piece.toStdString(), view->valueBox()->value(), &ok);
+            if (!ok) {
+                error = true;
+                continue;
+            }
+            // One evaluation for the whole row, not one per value.
+            const QSignalBlocker blocker(view);
+            view->valueBox()->setValue(value);
+        }
+        if (_controller) _controller->processEngine();
+        if (error) {
+            rowFormat.setBackground(Operation::redColor());
+            rowCursor.setBlockFormat(rowFormat);
+            highlight = Operation::redColor();
+        } else {
+            highlight = Operation::selectedColor();
+        }
+    }
+
+    QTextEdit::ExtraSelection selection;
+    selection.format.setBackground(highlight);
+    selection.format.setProperty(QTextFormat::FullWidthSelection, true);
+    selection.cursor = editor->textCursor();
+    selection.cursor.clearSelection();
+    editor->setExtraSelections({selection});
+
+    _ui->lbl_position->setText(QString("%1/%2").arg(cursor.blockNumber() + 1).arg(editor->document()->blockCount()));
+    QPalette palette = this->palette();
+    if (highlight != noHighlight) palette.setColor(QPalette::Window, highlight);
+    _ui->lbl_position->setPalette(palette);
+    ++_frames;
+}
+
+void Simulation::onTimerTimeout() {
+    if (_ui->btn_shuffle->isChecked()) {
+        onSkipToRandom();
+        return;
+    }
+    const QTextCursor cursor = _ui->pteInputs->textCursor();
+    if (cursor.blockNumber() < _ui->pteInputs->document()->blockCount() - 1) {
+        onSkipToNext();
+    } else if (_ui->btn_repeat->isChecked()) {
+        onSkipToFirst();
+    } else if (!sourceCanDeliver()) {
+        stop();
+    }
+}
+
+bool Simulation::sourceCanDeliver() const {
+    const QString source = _ui->cbx_datasource->currentText();
+    if (source == "file") return !_watcher.files().isEmpty();
+    if (source == "server") return isServerListening();
+    if (source == "client") return isClientConnected();
+    return false;
+}
+
+void Simulation::onEachSecond() {
+    _ui->lbl_frameRate->setText(QString("%1 fps").arg(_frames - _framesAtLastSecond));
+    _framesAtLastSecond = _frames;
+}
+
+void Simulation::onChangeDataSource(const QString& source) {
+    stopWatchingFile();
+    stopServer();
+    stopClient();
+    stop();
+    _ui->btn_action->setIcon(QIcon(":/start.png"));
+    _ui->btn_action->setToolTip("start client");
+    _ui->lbl_led->setPixmap(QPixmap(":/led-red.png"));
+    _ui->lbl_led->setToolTip("disconnected from server");
+
+    const bool socket = source == "server" || source == "client";
+    _ui->frm_watchingFile->setVisible(false);
+    _ui->frm_datasource->setVisible(socket);
+    _ui->frm_serverClient->setVisible(socket);
+    _ui->lbl_connections->setVisible(source == "server");
+    _ui->lbl_connections->setText("0");
+    _ui->led_address->setVisible(source == "client");
+
+    Settings settings;
+    if (socket) {
+        _ui->btn_action->setIcon(QIcon(":/start.png"));
+        _ui->btn_action->setToolTip("start " + source.toLower());
+        _ui->sbx_port->setValue(settings.valueOrStoreDefault("Simulation/" + source.toLower() + ".port", 3550).toInt());
+        if (source == "client") {
+            _ui->led_address->setText(
+                settings.valueOrStoreDefault("Simulation/" + source.toLower() + ".address", "localhost").toString());
+        }
+    } else {
+        _ui->btn_action->setIcon(QIcon(":/open.png"));
+        _ui->btn_action->setToolTip("load simulation data from file...");
+    }
+    const bool sendKey = QApplication::queryKeyboardModifiers() & (Qt::ControlModifier | Qt::MetaModifier);
+    _ui->btn_send->setVisible(sendKey && socket);
+    settings.setValue("Simulation/dataSource", source);
+}
+
+void Simulation::onClickAction() {
+    const QString source = _ui->cbx_datasource->currentText();
+    if (source == "editor") {
+        loadFile();
+    } else if (source == "file") {
+        loadWatchedFile();
+    } else if (source == "server") {
+        if (isServerListening()) {
+            stopServer();
+        } else {
+            startServer();
+        }
+    } else if (source == "client") {
+        if (isClientConnected()) {
+            stopClient();
+        } else {
+            startClient();
+        }
+    }
+}
+
+bool Simulation::loadFile() {
+    Settings settings;
+    const QString path = FileDialogs::getOpenFileName(
+        this, "Open", settings.valueOrStoreDefault("Simulation/recentLocation", ".").toString(),
+        "Ovinta Dataset (*.ovd);;Text file (*.txt *.csv *.tsv);;All files (*.*)");
+    if (path.isEmpty()) return false;
+    settings.setValue("Simulation/recentLocation", QFileInfo(path).absolutePath());
+
+    stopWatchingFile();
+    _readPosition = 0;
+    _lastFile = path;
+
+    QFile file(path);
+    QStringList lines;
+    bool ok = file.open(QIODevice::ReadOnly | QIODevice::Text);
+    if (ok) {
+        QTextStream stream(&file);
+        while (!stream.atEnd()) lines.append(stream.readLine());
+        ok = stream.status() == QTextStream::Ok && file.error() == QFileDevice::NoError;
+        if (ok) _readPosition = stream.pos();
+        file.close();
+    }
+    if (!ok) {
+        fileError(this, "File could not be read.", path);
+        return false;
+    }
+    _ui->pteInputs->setPlainText(lines.join("\n"));
+    return true;
+}
+
+void Simulation::loadWatchedFile() {
+    if (!loadFile()) return;
+    const bool monitor = Settings().valueOrStoreDefault("Simulation/file.monitor", true).toBool();
+    if (monitor) _watcher.addPath(_lastFile);
+    showWatchedFileName();
+    // Tool tips may be read as rich text: the path is shown as it is, whatever characters it holds.
+    _ui->lbl_watchingFile->setToolTip(Operation::preformatted(Operation::escapeHtml(_lastFile)));
+    _ui->ckx_watchingFile->setChecked(monitor);
+    _ui->frm_watchingFile->setVisible(true);
+    _ui->frm_datasource->setVisible(true);
+    // The label had no place in the layout while hidden: elide again to the width it has now.
+    if (layout()) layout()->activate();
+    showWatchedFileName();
+}
+
+void Simulation::showWatchedFileName() {
+    QLabel* label = _ui->lbl_watchingFile;
+    label->setText(label->fontMetrics().elidedText(_lastFile, Qt::ElideMiddle, label->width()));
+}
+
+void Simulation::onCheckWatchingFile(bool watching) {
+    Settings().setValue("Simulation/file.monitor", watching);
+    if (_lastFile.isEmpty()) return;
+    if (watching) {
+        _watcher.addPath(_lastFile);
+    } else {
+        _watcher.removePath(_lastFile);
+    }
+}
+
+void Simulation::onChangeFile(const QString& path) {
+    QFile file(path);
+    QStringList lines;
+    qint64 position = _readPosition;
+    bool ok = file.open(QIODevice::ReadOnly | QIODevice::Text);
+    if (ok) {
+        QTextStream stream(&file);
+        // A file that shrank below the read position is read on from its new end.
+        ok = stream.seek(std::min(_readPosition, file.size()));
+        // A line end added after a last line that had none yields an empty first line: nothing new.
+        const QString first = stream.readLine();
+        if (!first.isEmpty()) lines.append(first);
+        while (!stream.atEnd()) lines.append(stream.readLine());
+        ok = ok && stream.status() == QTextStream::Ok && file.error() == QFileDevice::NoError;
+        position = std::min(stream.pos(), file.size());
+        file.close();
+    }
+    if (!ok) {
+        fileError(this, "File could no longer be read.", path);
+        return;
+    }
+    _readPosition = position;
+    _ui->pteInputs->appendPlainText(lines.join("\n"));
+}
+
+void Simulation::stopWatchingFile() {
+    const QStringList files = _watcher.files();
+    if (!files.isEmpty()) _watcher.removePaths(files);
+}
+
+void Simulation::onSkipToFirst() {
+    QTextCursor cursor = _ui->pteInputs->textCursor();
+    const int position = cursor.position();
+    cursor.movePosition(QTextCursor::Start);
+    if (cursor.position() != position) _ui->pteInputs->setTextCursor(cursor);
+}
+
+void Simulation::onSkipToLast() {
+    QTextCursor cursor = _ui->pteInputs->textCursor();
+    const QTextBlock last = _ui->pteInputs->document()->lastBlock();
+    if (cursor.blockNumber() == last.blockNumber()) return;
+    cursor.setPosition(last.position());
+    _ui->pteInputs->setTextCursor(cursor);
+}
+
+void Simulation::onSkipToNext() {
+    QTextCursor cursor = _ui->pteInputs->textCursor();
+    if (cursor.movePosition(QTextCursor::NextBlock)) _ui->pteInputs->setTextCursor(cursor);
+}
+
+void Simulation::onSkipToPrevious() {
+    QTextCursor cursor = _ui->pteInputs->textCursor();
+    if (cursor.movePosition(QTextCursor::PreviousBlock)) _ui->pteInputs->setTextCursor(cursor);
+}
+
+void Simulation::onSkipToRandom() {
+    QTextCursor cursor = _ui->pteInputs->textCursor();
+    const int rows = _ui->pteInputs->document()->blockCount();
+    const int row = static_cast<int>(Random::bounded(static_cast<quint32>(rows)));
+    const int current = cursor.blockNumber();
+    if (row == current) return;
+    cursor.movePosition(row > current ? QTextCursor::NextBlock : QTextCursor::PreviousBlock, QTextCursor::MoveAnchor,
+                        std::abs(row - current));
+    _ui->pteInputs->setTextCursor(cursor);
+}
+
+void Simulation::onRepeat() { Settings().setValue("Simulation/control.repeat", _ui->btn_repeat->isChecked()); }
+
+void Simulation::onShuffle() { Settings().setValue("Simulation/control.shuffle", _ui->btn_shuffle->isChecked()); }
+
+void Simulation::start() {
+    _frameTimer.start();
+    _frames = 0;
+    _framesAtLastSecond = 0;
+    onCursorChanged();
+}
+
+void Simulation::stop() {
+    _frameTimer.stop();
+    _ui->btn_playPause->setChecked(false);
+    _ui->lbl_position->setPalette(palette());
+    _ui->lbl_frameRate->setText("0 fps");
+}
+
+void Simulation::onPlayPause() {
+    if (_ui->btn_playPause->isChecked()) {
+        start();
+    } else {
+        stop();
+    }
+}
+
+void Simulation::onChangeFrameRate(int frameRate) {
+    _frameTimer.setInterval(1000 / frameRate);
+    Settings().setValue("Simulation/control.frameRate", _ui->sbx_frameRate->value());
+}
+
+void Simulation::closeEvent(QCloseEvent* event) {
+    stopWatchingFile();
+    stopServer();
+    stopClient();
+    stop();
+    _secondTimer.stop();
+    QWidget::closeEvent(event);
+}
+
+void Simulation::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (!_lastFile.isEmpty()) showWatchedFileName();
+}
+
+// The TCP server and client sources, filled in with the sockets: until then nothing listens, connects,
+// arrives or leaves.
+
+void Simulation::startServer() {}
+
+void Simulation::stopServer() {}
+
+void Simulation::startClient() {}
+
+void Simulation::stopClient() {}
+
+bool Simulation::isServerListening() const { return false; }
+
+bool Simulation::isClientConnected() const { return false; }
+
+void Simulation::onConnectionEvent() {}
+
+void Simulation::onReceiveMessage(const QString& message) { Q_UNUSED(message); }
+
+void Simulation::onClickSend() {}
+
+}  // namespace ovqt

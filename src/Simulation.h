@@ -1,0 +1,103 @@
+// The simulation window: drives the working engine from rows of input values, one row per line of its editor,
+// applied whenever the editor's cursor moves, by hand or by a frame timer that plays the rows like an animation.
+// The rows are typed, loaded from a file or appended from a watched file.
+#pragma once
+
+#include <QFileSystemWatcher>
+#include <QMutex>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+#include <QWidget>
+
+#include <memory>
+#include <vector>
+
+class QCloseEvent;
+class QResizeEvent;
+
+namespace Ui {
+class Simulation;
+}
+
+namespace ovqt {
+
+class EngineController;
+class VariableController;
+
+class Simulation : public QWidget {
+    Q_OBJECT
+public:
+    explicit Simulation(QWidget* parent = nullptr);
+    ~Simulation() override;
+
+    // Binds the window to the controller (not owned), whose input views take the rows and whose engine is
+    // evaluated after each one; clears the editor and forgets the watched file. Replacing the controller's engine
+    // stops playing.
+    void setEngineController(EngineController* controller);
+    EngineController* engineController() const;
+
+public slots:
+    void onChangeEngine();
+    // Applies the row under the editor's cursor: sets the input values, evaluates once and colours the row.
+    void onCursorChanged();
+    void onTimerTimeout();
+    void onEachSecond();
+    void onChangeDataSource(const QString& source);
+    void onClickAction();
+    void onCheckWatchingFile(bool watching);
+    // Appends the lines added to the watched file since the last read.
+    void onChangeFile(const QString& path);
+    void onConnectionEvent();
+    void onReceiveMessage(const QString& message);
+    void onClickSend();
+    void onSkipToFirst();
+    void onSkipToLast();
+    void onSkipToNext();
+    void onSkipToPrevious();
+    void onSkipToRandom();
+    void onRepeat();
+    void onShuffle();
+    void start();
+    void stop();
+    void onPlayPause();
+    void onChangeFrameRate(int frameRate);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    // Loads the chosen file into the editor; false when nothing was chosen or the file could not be read.
+    bool loadFile();
+    void loadWatchedFile();
+    void stopWatchingFile();
+    void showWatchedFileName();
+    // The views of the controller's input panel, in panel order; none without a controller or panel.
+    std::vector<VariableController*> inputViews() const;
+    // Whether the chosen source may still append rows, so that playing waits on the last row.
+    bool sourceCanDeliver() const;
+
+    // The TCP server and client of the "server" and "client" sources: the socket work is filled in with the
+    // sockets; until then nothing listens or connects.
+    void startServer();
+    void stopServer();
+    void startClient();
+    void stopClient();
+    bool isServerListening() const;
+    bool isClientConnected() const;
+
+    QPointer<EngineController> _controller;
+    QTimer _frameTimer;
+    QTimer _secondTimer;
+    int _frames = 0;
+    int _framesAtLastSecond = 0;
+    QFileSystemWatcher _watcher;
+    qint64 _readPosition = 0;
+    QString _lastFile;
+    // Guards appending received text to the editor.
+    QMutex _mutex;
+    std::unique_ptr<Ui::Simulation> _ui;
+};
+
+}  // namespace ovqt

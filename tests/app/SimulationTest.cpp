@@ -1,0 +1,580 @@
+// The simulation window: rows applied to the input views, playing them, and rows read from a watched file.
+#include "EngineController.h"
+#include "Operation.h"
+#include "Random.h"
+#include "Settings.h"
+#include "Simulation.h"
+
+#include "support/TestMain.h"
+
+#include "ov/Engine.h"
+#include "ov/imex/OvlImporter.h"
+#include "ov/variable/InputVariable.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTimer>
+#include <QToolButton>
+
+#include <memory>
+
+using ovqt::Simulation;
+using ovqt::test::ModalResponder;
+using ovqt::test::ScriptedFileDialogs;
+
+namespace {
+
+const char* const threeInputs = R"(Engine: three
+InputVariable: a
+  enabled: true
+  range: 0.000 10.000
+  lock-range: false
+  term: low Triangle 0.000 2.500 5.000
+InputVariable: b
+  enabled: true
+  range: 0.000 10.000
+  lock-range: false
+  term: low Triangle 0.000 2.500 5.000
+InputVariable: c
+  enabled: true
+  range: 0.000 10.000
+  lock-range: false
+  term: low Triangle 0.000 2.500 5.000
+OutputVariable: y
+  enabled: true
+  range: 0.000 1.000
+  lock-range: false
+  aggregation: Maximum
+  defuzzifier: Centroid 100
+  default: nan
+  lock-previous: false
+  term: low Triangle 0.000 0.250 0.500
+RuleBlock: 
+  enabled: true
+  conjunction: Minimum
+  disjunction: Maximum
+  implication: Minimum
+  activation: General
+  rule: if a is low and b is low and c is low then y is low
+)";
+
+std::unique_ptr<ov::Engine> threeInputEngine() {
+    return std::unique_ptr<ov::Engine>(ov::OvlImporter("\n").fromString(threeInputs));
+}
+
+// Counts evaluations, so that a row is seen to evaluate the engine exactly once.
+class CountingController : public ovqt::EngineController {
+public:
+    void processEngine() override {
+        ++evaluations;
+        EngineController::processEngine();
+    }
+    int evaluations = 0;
+};
+
+// A controller with the three-input engine and a simulation window bound to it.
+struct Bench {
+    Bench() {
+        controller.createWidgets();
+        const std::unique_ptr<ov::Engine> engine = threeInputEngine();
+        controller.setEngine(engine.get());
+        simulation.setEngineController(&controller);
+        controller.evaluations = 0;
+    }
+    template <class T>
+    T* child(const char* name) {
+        T* found = simulation.findChild<T*>(name);
+        if (!found) qFatal("no %s", name);
+        return found;
+    }
+    QPlainTextEdit* editor() { return child<QPlainTextEdit>("pteInputs"); }
+    QToolButton* button(const char* name) { return child<QToolButton>(name); }
+    double value(std::size_t input) { return controller.engine()->getInputVariable(input)->getValue(); }
+    QList<double> values() { return {value(0), value(1), value(2)}; }
+    int row() { return editor()->textCursor().blockNumber(); }
+    void play(int frameRate, bool repeat, bool shuffle) {
+        child<QSpinBox>("sbx_frameRate")->setValue(frameRate);
+        button("btn_repeat")->setChecked(repeat);
+        button("btn_shuffle")->setChecked(shuffle);
+        button("btn_playPause")->click();
+    }
+
+    CountingController controller;
+    Simulation simulation;
+};
+
+enum RowKind { Applied, Erroneous, Comment, Empty };
+
+void writeFile(const QString& path, const QByteArray& content) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(content), content.size());
+}
+
+}  // namespace
+
+class SimulationTest : public QObject {
+    Q_OBJECT
+
+private:
+    // Building the controller's views is the slow part: the tables of rows and skips share one bench.
+    Bench& sharedBench() {
+        if (!_shared) _shared.reset(new Bench);
+        return *_shared;
+    }
+    std::unique_ptr<Bench> _shared;
+
+private slots:
+    void init() { ovqt::test::resetSettings(); }
+    void cleanupTestCase() { _shared.reset(); }
+
+    void form() {
+        Bench bench;
+        QCOMPARE(bench.simulation.size(), QSize(353, 500));
+        QCOMPARE(bench.simulation.windowTitle(), QString("Simulation"));
+        QVERIFY(bench.simulation.windowFlags() & Qt::Tool);
+        auto* sources = bench.child<QComboBox>("cbx_datasource");
+        QStringList texts;
+        for (int i = 0; i < sources->count(); ++i) texts << sources->itemText(i);
+        QCOMPARE(texts, QStringList({"editor", "file", "client", "server"}));
+        QCOMPARE(sources->currentText(), QString("editor"));
+        QCOMPARE(bench.button("btn_action")->toolTip(), QString("load simulation data from file..."));
+        QVERIFY(!bench.child<QFrame>("frm_datasource")->isVisibleTo(&bench.simulation));
+        QVERIFY(!bench.button("btn_send")->isVisibleTo(&bench.simulation));
+        QVERIFY(bench.button("btn_repeat")->isChecked());
+        QVERIFY(!bench.button("btn_shuffle")->isChecked());
+        QCOMPARE(bench.child<QSpinBox>("sbx_frameRate")->value(), 24);
+        QCOMPARE(bench.child<QTimer>("frameTimer")->interval(), 41);
+        QVERIFY(!bench.child<QTimer>("frameTimer")->isActive());
+        QVERIFY(bench.child<QTimer>("secondTimer")->isActive());
+
+        // A stored source is chosen again; a server or client source shows its port and address.
+        ovqt::Settings().setValue("Simulation/dataSource", "client");
+        ovqt::Settings().setValue("Simulation/client.port", 60000);
+        Simulation client;
+        QCOMPARE(client.findChild<QComboBox*>("cbx_datasource")->currentText(), QString("client"));
+        QVERIFY(client.findChild<QFrame*>("frm_serverClient")->isVisibleTo(&client));
+        QVERIFY(!client.findChild<QLabel*>("lbl_connections")->isVisibleTo(&client));
+        QCOMPARE(client.findChild<QLineEdit*>("led_address")->text(), QString("localhost"));
+        QCOMPARE(client.findChild<QSpinBox*>("sbx_port")->value(), 50000);
+        QCOMPARE(client.findChild<QToolButton*>("btn_action")->toolTip(), QString("start client"));
+        client.findChild<QComboBox*>("cbx_datasource")->setCurrentText("server");
+        QCOMPARE(client.findChild<QToolButton*>("btn_action")->toolTip(), QString("start server"));
+        QVERIFY(client.findChild<QLabel*>("lbl_connections")->isVisibleTo(&client));
+        QVERIFY(!client.findChild<QLineEdit*>("led_address")->isVisibleTo(&client));
+        QCOMPARE(ovqt::Settings().value("Simulation/dataSource").toString(), QString("server"));
+        ovqt::test::saveScreenshot(&client, "simulation-server");
+    }
+
+    void rows_data() {
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<QList<double>>("values");
+        QTest::addColumn<int>("kind");
+        // The inputs stand at 7, 8 and 9 before the row.
+        QTest::newRow("dot keeps") << "1 . 3" << QList<double>{1, 8, 3} << int(Applied);
+        QTest::newRow("commas and semicolons") << "1,2;3" << QList<double>{1, 2, 3} << int(Applied);
+        QTest::newRow("runs of separators") << "1  ,  2 ; 3" << QList<double>{1, 2, 3} << int(Applied);
+        QTest::newRow("fewer pieces") << "1" << QList<double>{1, 8, 9} << int(Applied);
+        QTest::newRow("surplus piece") << "1 2 3 4" << QList<double>{1, 2, 3} << int(Applied);
+        QTest::newRow("trailing comment") << "1 2 # note" << QList<double>{1, 2, 9} << int(Applied);
+        QTest::newRow("indented comment") << "   # note" << QList<double>{7, 8, 9} << int(Comment);
+        QTest::newRow("comment of values") << "#1 2" << QList<double>{7, 8, 9} << int(Comment);
+        QTest::newRow("not a number") << "1 x 3" << QList<double>{1, 8, 3} << int(Erroneous);
+        QTest::newRow("half typed") << "1e" << QList<double>{7, 8, 9} << int(Erroneous);
+        QTest::newRow("separators only") << ",;," << QList<double>{7, 8, 9} << int(Applied);
+        QTest::newRow("empty") << "" << QList<double>{7, 8, 9} << int(Empty);
+    }
+
+    void rows() {
+        QFETCH(QString, row);
+        QFETCH(QList<double>, values);
+        QFETCH(int, kind);
+        Bench& bench = sharedBench();
+        QPlainTextEdit* editor = bench.editor();
+        editor->setPlainText("7 8 9\n" + row);
+        QCOMPARE(bench.values(), QList<double>({7, 8, 9}));
+        bench.controller.evaluations = 0;
+
+        bench.button("btn_next")->click();
+
+        QCOMPARE(bench.row(), 1);
+        QCOMPARE(bench.values(), values);
+        const bool evaluated = kind == Applied || kind == Erroneous;
+        QCOMPARE(bench.controller.evaluations, evaluated ? 1 : 0);
+
+        const QColor window = bench.simulation.palette().color(QPalette::Window);
+        QColor background = Qt::white, highlight(0, 0, 0, 0), label = window;
+        if (kind == Applied) highlight = label = ovqt::Operation::selectedColor();
+        if (kind == Erroneous) background = highlight = label = ovqt::Operation::redColor();
+        if (kind == Comment) background = ovqt::Operation::greyColor(178);
+        QCOMPARE(editor->document()->findBlockByNumber(1).blockFormat().background().color(), background);
+        QCOMPARE(editor->extraSelections().size(), 1);
+        QCOMPARE(editor->extraSelections().first().format.background().color(), highlight);
+        auto* position = bench.child<QLabel>("lbl_position");
+        QCOMPARE(position->text(), QString("2/2"));
+        for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+            QCOMPARE(position->palette().color(group, QPalette::Window), label);
+    }
+
+    void errorColourStaysUntilTheRowIsAppliedAgain() {
+        Bench bench;
+        QPlainTextEdit* editor = bench.editor();
+        editor->setPlainText("1 x 3\n4 5 6");
+        bench.button("btn_next")->click();
+        QCOMPARE(editor->document()->firstBlock().blockFormat().background().color(), ovqt::Operation::redColor());
+        QCOMPARE(editor->extraSelections().first().cursor.blockNumber(), 1);
+        QCOMPARE(editor->extraSelections().first().format.background().color(), ovqt::Operation::selectedColor());
+
+        // Typing applies the row at every keystroke; mended, it loses the error colour.
+        editor->setTextCursor(editor->document()->find("x"));
+        QCOMPARE(bench.values(), QList<double>({1, 5, 3}));
+        editor->insertPlainText("2");
+        QCOMPARE(bench.values(), QList<double>({1, 2, 3}));
+        QCOMPARE(editor->document()->firstBlock().blockFormat().background().color(), QColor(Qt::white));
+        QCOMPARE(editor->extraSelections().first().format.background().color(), ovqt::Operation::selectedColor());
+    }
+
+    void skips_data() {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<int>("frames");
+        QTest::newRow("first") << "btn_first" << 2 << 0 << 1;
+        QTest::newRow("first on first") << "btn_first" << 0 << 0 << 0;
+        QTest::newRow("previous") << "btn_previous" << 2 << 1 << 1;
+        QTest::newRow("previous on first") << "btn_previous" << 0 << 0 << 0;
+        QTest::newRow("next") << "btn_next" << 1 << 2 << 1;
+        QTest::newRow("next on last") << "btn_next" << 3 << 3 << 0;
+        QTest::newRow("last") << "btn_last" << 0 << 3 << 1;
+        QTest::newRow("last on last") << "btn_last" << 3 << 3 << 0;
+    }
+
+    void skips() {
+        QFETCH(QString, control);
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(int, frames);
+        Bench& bench = sharedBench();
+        bench.editor()->setPlainText("1 1 1\n2 2 2\n3 3 3\n4 4 4");
+        QTextCursor cursor(bench.editor()->document()->findBlockByNumber(from));
+        bench.editor()->setTextCursor(cursor);
+        bench.controller.evaluations = 0;
+        bench.button(control.toLatin1().constData())->click();
+        QCOMPARE(bench.row(), to);
+        QCOMPARE(bench.controller.evaluations, frames);
+        QCOMPARE(bench.editor()->textCursor().positionInBlock(), 0);
+    }
+
+    void randomRowComesFromTheApplicationsGenerator() {
+        Bench bench;
+        bench.editor()->setPlainText("1 1 1\n2 2 2\n3 3 3\n4 4 4\n5 5 5\n6 6 6\n7 7 7");
+        for (quint32 seed : {1u, 2u, 3u, 4u, 5u}) {
+            ovqt::Random::seed(seed);
+            const int expected = static_cast<int>(ovqt::Random::bounded(7));
+            ovqt::Random::seed(seed);
+            bench.simulation.onSkipToRandom();
+            QCOMPARE(bench.row(), expected);
+        }
+    }
+
+    void play_data() {
+        QTest::addColumn<bool>("repeat");
+        QTest::addColumn<bool>("shuffle");
+        QTest::addColumn<bool>("stopsAtLast");
+        QTest::newRow("stops at the last row") << false << false << true;
+        QTest::newRow("repeat goes on") << true << false << false;
+        QTest::newRow("shuffle never stops") << false << true << false;
+        QTest::newRow("shuffle before repeat") << true << true << false;
+    }
+
+    void play() {
+        QFETCH(bool, repeat);
+        QFETCH(bool, shuffle);
+        QFETCH(bool, stopsAtLast);
+        Bench bench;
+        bench.editor()->setPlainText("1 1 1\n2 2 2\n3 3 3");
+        bench.controller.evaluations = 0;
+        bench.play(1000, repeat, shuffle);
+        QVERIFY(bench.child<QTimer>("frameTimer")->isActive());
+        QToolButton* playPause = bench.button("btn_playPause");
+        if (stopsAtLast) {
+            QTRY_VERIFY_WITH_TIMEOUT(!playPause->isChecked(), 2000);
+            QCOMPARE(bench.row(), 2);
+            QCOMPARE(bench.controller.evaluations, 3);
+            QVERIFY(!bench.child<QTimer>("frameTimer")->isActive());
+            QCOMPARE(bench.child<QLabel>("lbl_frameRate")->text(), QString("0 fps"));
+        } else {
+            // Far more frames than rows, and still playing.
+            QTRY_VERIFY_WITH_TIMEOUT(bench.controller.evaluations > 30, 3000);
+            QVERIFY(playPause->isChecked());
+            playPause->click();
+            QVERIFY(!bench.child<QTimer>("frameTimer")->isActive());
+        }
+    }
+
+    void oneRepeatedRowShowsNoFrames() {
+        Bench bench;
+        bench.editor()->setPlainText("5 5 5");
+        bench.controller.evaluations = 0;
+        bench.play(1000, true, false);
+        auto* frameRate = bench.child<QLabel>("lbl_frameRate");
+        // The row is applied when playing starts; skipping to where the cursor stands is no frame.
+        QTRY_COMPARE_WITH_TIMEOUT(frameRate->text(), QString("1 fps"), 1500);
+        QTRY_COMPARE_WITH_TIMEOUT(frameRate->text(), QString("0 fps"), 1500);
+        QVERIFY(bench.button("btn_playPause")->isChecked());
+        QCOMPARE(bench.controller.evaluations, 1);
+    }
+
+    void frameInterval_data() {
+        QTest::addColumn<int>("frameRate");
+        QTest::addColumn<int>("interval");
+        QTest::newRow("24") << 24 << 41;
+        QTest::newRow("1000") << 1000 << 1;
+        QTest::newRow("1001") << 1001 << 0;
+        QTest::newRow("1024") << 1024 << 0;
+    }
+
+    void frameInterval() {
+        QFETCH(int, frameRate);
+        QFETCH(int, interval);
+        Bench bench;
+        bench.editor()->setPlainText("1 1 1\n2 2 2");
+        bench.play(1, true, false);
+        bench.child<QSpinBox>("sbx_frameRate")->setValue(frameRate);
+        QCOMPARE(bench.child<QTimer>("frameTimer")->interval(), interval);
+        QVERIFY(bench.child<QTimer>("frameTimer")->isActive());
+        QCOMPARE(ovqt::Settings().value("Simulation/control.frameRate").toInt(), frameRate);
+        QCOMPARE(Simulation().findChild<QTimer*>("frameTimer")->interval(), interval);
+    }
+
+    void replacingTheEngineStopsPlaying() {
+        Bench bench;
+        bench.editor()->setPlainText("1 1 1\n2 2 2");
+        bench.play(24, true, false);
+        QVERIFY(bench.button("btn_playPause")->isChecked());
+        const std::unique_ptr<ov::Engine> engine = threeInputEngine();
+        bench.controller.setEngine(engine.get());
+        QVERIFY(!bench.button("btn_playPause")->isChecked());
+        QVERIFY(!bench.child<QTimer>("frameTimer")->isActive());
+        QCOMPARE(bench.child<QLabel>("lbl_frameRate")->text(), QString("0 fps"));
+    }
+
+    void settingsOfTheControls() {
+        Bench bench;
+        bench.button("btn_repeat")->click();
+        bench.button("btn_shuffle")->click();
+        QCOMPARE(ovqt::Settings().value("Simulation/control.repeat").toBool(), false);
+        QCOMPARE(ovqt::Settings().value("Simulation/control.shuffle").toBool(), true);
+        Simulation again;
+        QVERIFY(!again.findChild<QToolButton*>("btn_repeat")->isChecked());
+        QVERIFY(again.findChild<QToolButton*>("btn_shuffle")->isChecked());
+        bench.button("btn_clear")->click();
+        QCOMPARE(bench.editor()->toPlainText(), QString());
+    }
+
+    void loadIntoEditor() {
+        QTemporaryDir folder;
+        const QString path = folder.filePath("rows.txt");
+        writeFile(path, "1 2 3\n4 5 6\n");
+        Bench bench;
+        bench.editor()->setPlainText("9 9 9");
+        ScriptedFileDialogs dialogs;
+        dialogs.push("");
+        dialogs.push(path);
+        ModalResponder responder;
+
+        bench.button("btn_action")->click();  // cancelled
+        QCOMPARE(bench.editor()->toPlainText(), QString("9 9 9"));
+        QCOMPARE(dialogs.requests().size(), 1);
+        QCOMPARE(dialogs.requests().first().caption, QString("Open"));
+        QCOMPARE(dialogs.requests().first().directory, QString("."));
+        QCOMPARE(dialogs.requests().first().filter,
+                 QString("Ovinta Dataset (*.ovd);;Text file (*.txt *.csv *.tsv);;All files (*.*)"));
+
+        bench.controller.evaluations = 0;
+        bench.button("btn_action")->click();
+        QCOMPARE(bench.editor()->toPlainText(), QString("1 2 3\n4 5 6"));
+        QCOMPARE(bench.values(), QList<double>({1, 2, 3}));
+        QCOMPARE(bench.controller.evaluations, 1);
+        QCOMPARE(ovqt::Settings().value("Simulation/recentLocation").toString(), folder.path());
+        // The editor source watches nothing.
+        QVERIFY(!bench.child<QFrame>("frm_watchingFile")->isVisibleTo(&bench.simulation));
+    }
+
+    void fileThatCannotBeLoaded_data() {
+        QTest::addColumn<QString>("source");
+        QTest::newRow("editor") << "editor";
+        QTest::newRow("file") << "file";
+    }
+
+    void fileThatCannotBeLoaded() {
+        QFETCH(QString, source);
+        QTemporaryDir folder;
+        const QString path = folder.filePath("missing.txt");
+        Bench bench;
+        bench.child<QComboBox>("cbx_datasource")->setCurrentText(source);
+        bench.editor()->setPlainText("9 9 9");
+        ScriptedFileDialogs dialogs;
+        dialogs.push(path);
+        ModalResponder responder;
+        responder.answer("File Error", QDialogButtonBox::Ok);
+        bench.button("btn_action")->click();
+        QCOMPARE(responder.seen().size(), 1);
+        QCOMPARE(responder.seen().first().header, ovqt::Operation::preformatted("File could not be read."));
+        QCOMPARE(responder.seen().first().body, path);
+        QCOMPARE(bench.editor()->toPlainText(), QString("9 9 9"));
+        QVERIFY(!bench.child<QFrame>("frm_watchingFile")->isVisibleTo(&bench.simulation));
+    }
+
+    void watchedFileAppends() {
+        QTemporaryDir folder;
+        const QString path = folder.filePath("a rather long name for a file of rows <b>&amp;.txt");
+        writeFile(path, "1 2 3\n");
+        Bench bench;
+        bench.simulation.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&bench.simulation));
+        bench.child<QComboBox>("cbx_datasource")->setCurrentText("file");
+        QVERIFY(!bench.child<QFrame>("frm_datasource")->isVisible());
+        ScriptedFileDialogs dialogs;
+        dialogs.push(path);
+        bench.button("btn_action")->click();
+        QVERIFY(bench.child<QFrame>("frm_watchingFile")->isVisible());
+        QVERIFY(bench.child<QCheckBox>("ckx_watchingFile")->isChecked());
+        auto* name = bench.child<QLabel>("lbl_watchingFile");
+        QTextDocument toolTip;
+        toolTip.setHtml(name->toolTip());
+        QCOMPARE(toolTip.toPlainText(), path);
+        // The name is elided to the label, and again when the window's width changes.
+        QVERIFY(name->text().contains(QChar(0x2026)));
+        QVERIFY(name->fontMetrics().horizontalAdvance(name->text()) <= name->width());
+        ovqt::test::saveScreenshot(&bench.simulation, "simulation-file");
+        const int shown = name->text().size();
+        bench.simulation.resize(800, 500);
+        QTRY_VERIFY_WITH_TIMEOUT(name->text().size() > shown, 1000);
+
+        // Playing waits on the last row while the file may grow, and moves on to what it appends.
+        bench.play(1000, false, false);
+        QTest::qWait(50);
+        QVERIFY(bench.button("btn_playPause")->isChecked());
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::Append));
+        file.write("3 4\n");
+        file.close();
+        QTRY_COMPARE_WITH_TIMEOUT(bench.editor()->blockCount(), 2, 3000);
+        QCOMPARE(bench.editor()->toPlainText(), QString("1 2 3\n3 4"));
+        QTRY_COMPARE_WITH_TIMEOUT(bench.row(), 1, 1000);
+        QCOMPARE(bench.values(), QList<double>({3, 4, 3}));
+
+        // Closing ends the watching and both timers: playing on the last row now stops.
+        bench.simulation.close();
+        QVERIFY(!bench.button("btn_playPause")->isChecked());
+        QVERIFY(!bench.child<QTimer>("secondTimer")->isActive());
+        bench.simulation.start();
+        QTRY_VERIFY_WITH_TIMEOUT(!bench.child<QTimer>("frameTimer")->isActive(), 1000);
+    }
+
+    void changingTheSourceEndsWatching() {
+        QTemporaryDir folder;
+        const QString path = folder.filePath("rows.txt");
+        writeFile(path, "1 2 3\n");
+        Bench bench;
+        bench.child<QComboBox>("cbx_datasource")->setCurrentText("file");
+        ScriptedFileDialogs dialogs;
+        dialogs.push(path);
+        bench.button("btn_action")->click();
+        bench.child<QComboBox>("cbx_datasource")->setCurrentText("editor");
+        QVERIFY(!bench.child<QFrame>("frm_watchingFile")->isVisibleTo(&bench.simulation));
+        // Back on "file", nothing is watched any more: playing ends on the last row.
+        bench.child<QComboBox>("cbx_datasource")->setCurrentText("file");
+        bench.play(1000, false, false);
+        QTRY_VERIFY_WITH_TIMEOUT(!bench.button("btn_playPause")->isChecked(), 1000);
+    }
+
+    void watchedFileChanges_data() {
+        QTest::addColumn<QByteArray>("loaded");
+        QTest::addColumn<QList<QByteArray>>("changes");
+        QTest::addColumn<QString>("rows");
+        QTest::newRow("line appended") << QByteArray("1 2\n") << QList<QByteArray>{"1 2\n3 4\n"} << "1 2\n3 4";
+        QTest::newRow("nothing added") << QByteArray("1 2\n") << QList<QByteArray>{"1 2\n"} << "1 2\n";
+        QTest::newRow("truncated, then appended")
+            << QByteArray("1 2\n3 4\n") << QList<QByteArray>{"5\n", "5\n6 7\n"} << "1 2\n3 4\n\n6 7";
+        QTest::newRow("last line without line end")
+            << QByteArray("1 2") << QList<QByteArray>{"1 2\n3 4\n"} << "1 2\n3 4";
+        QTest::newRow("two lines appended")
+            << QByteArray("1 2\n") << QList<QByteArray>{"1 2\n3 4\n5 6"} << "1 2\n3 4\n5 6";
+    }
+
+    void watchedFileChanges() {
+        QFETCH(QByteArray, loaded);
+        QFETCH(QList<QByteArray>, changes);
+        QFETCH(QString, rows);
+        QTemporaryDir folder;
+        const QString path = folder.filePath("rows.txt");
+        writeFile(path, loaded);
+        // Changes are reported by hand here, one at a time.
+        ovqt::Settings().setValue("Simulation/file.monitor", false);
+        Bench bench;
+        bench.child<QComboBox>("cbx_datasource")->setCurrentText("file");
+        ScriptedFileDialogs dialogs;
+        dialogs.push(path);
+        bench.button("btn_action")->click();
+        QVERIFY(!bench.child<QCheckBox>("ckx_watchingFile")->isChecked());
+        for (const QByteArray& content : changes) {
+            writeFile(path, content);
+            bench.simulation.onChangeFile(path);
+        }
+        QCOMPARE(bench.editor()->toPlainText(), rows);
+    }
+
+    void watchedFileNoLongerReadable() {
+        QTemporaryDir folder;
+        const QString path = folder.filePath("rows.txt");
+        writeFile(path, "1 2\n");
+        Bench bench;
+        bench.child<QComboBox>("cbx_datasource")->setCurrentText("file");
+        ScriptedFileDialogs dialogs;
+        dialogs.push(path);
+        bench.button("btn_action")->click();
+        // Switched off by hand, so that the removal below is reported only once, by this test.
+        bench.child<QCheckBox>("ckx_watchingFile")->click();
+        QCOMPARE(ovqt::Settings().value("Simulation/file.monitor").toBool(), false);
+        QVERIFY(QFile::remove(path));
+
+        ModalResponder responder;
+        responder.answer("File Error", QDialogButtonBox::Ok);
+        bench.simulation.onChangeFile(path);
+        QCOMPARE(responder.seen().size(), 1);
+        QCOMPARE(responder.seen().first().header, ovqt::Operation::preformatted("File could no longer be read."));
+        QCOMPARE(responder.seen().first().body, path);
+        QCOMPARE(bench.editor()->toPlainText(), QString("1 2"));
+
+        // The read position was kept.
+        writeFile(path, "1 2\n5 6\n");
+        bench.simulation.onChangeFile(path);
+        QCOMPARE(bench.editor()->toPlainText(), QString("1 2\n5 6"));
+    }
+
+    void screenshotPlaying() {
+        Bench bench;
+        bench.simulation.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&bench.simulation));
+        bench.editor()->setPlainText(
+            "# a heater warming up\n0 0 0\n1 . 2\n2.5 2.5 2.5\n4 x 4\n5,5,5\n6;6;6\n7 7 7 # warm\n8 8 8\n9 9 9");
+        bench.play(24, true, false);
+        auto* frameRate = bench.child<QLabel>("lbl_frameRate");
+        QTRY_VERIFY_WITH_TIMEOUT(frameRate->text() != "0 fps", 2000);
+        ovqt::test::saveScreenshot(&bench.simulation, "simulation-playing");
+    }
+};
+
+OVQT_TEST_MAIN(SimulationTest)
+#include "SimulationTest.moc"
