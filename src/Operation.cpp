@@ -21,6 +21,9 @@
 #include <QTextStream>
 
 #include <cmath>
+#include <limits>
+#include <ostream>
+#include <streambuf>
 
 namespace ovqt {
 
@@ -39,6 +42,48 @@ QColor& selectedColorStore() {
     static QColor color;
     return color;
 }
+
+// Thrown by DeviceBuffer when the device takes less than it was given. It derives from no standard
+// exception, so a writer that catches std::exception for its own errors cannot swallow it by mistake.
+struct DeviceFailed {};
+
+// A std::streambuf that hands its fixed buffer to the device whenever it fills up or is flushed. After the
+// first short write it accepts nothing more.
+class DeviceBuffer : public std::streambuf {
+public:
+    explicit DeviceBuffer(QIODevice& device) : _device(device), _buffer(64 * 1024) { reset(); }
+    bool failed() const { return _failed; }
+
+protected:
+    int_type overflow(int_type ch) override {
+        drain();
+        if (!traits_type::eq_int_type(ch, traits_type::eof())) {
+            *pptr() = traits_type::to_char_type(ch);
+            pbump(1);
+        }
+        return traits_type::not_eof(ch);
+    }
+    int sync() override {
+        drain();
+        return 0;
+    }
+
+private:
+    void reset() { setp(_buffer.data(), _buffer.data() + _buffer.size()); }
+    void drain() {
+        if (_failed) throw DeviceFailed();
+        const qint64 size = pptr() - pbase();
+        if (size > 0 && _device.write(pbase(), size) != size) {
+            _failed = true;
+            throw DeviceFailed();
+        }
+        reset();
+    }
+
+    QIODevice& _device;
+    std::vector<char> _buffer;
+    bool _failed = false;
+};
 
 int cutToByte(int value) { return value < 0 ? 0 : (value > 255 ? 255 : value); }
 
@@ -122,6 +167,30 @@ void Operation::writeFile(const QString& path, const QString& text) {
     if (!written) {
         throw ov::Exception("File could not be written.", "src/Operation", __LINE__, "ovqt::Operation::writeFile");
     }
+}
+
+Operation::WriteResult Operation::writeFile(const QString& path, const std::function<bool(std::ostream&)>& writer) {
+    bool opened = false;
+    const bool saved = writeSafely(path, [&](QIODevice& device) {
+        opened = true;
+        DeviceBuffer buffer(device);
+        std::ostream stream(&buffer);
+        // The stream hands the buffer's exception on, so a device that refuses a write ends the writer at
+        // once instead of letting it produce the rest for nothing.
+        stream.exceptions(std::ios::badbit);
+        bool written = false;
+        try {
+            written = writer(stream);
+            stream.flush();
+        } catch (const DeviceFailed&) {
+            return false;
+        } catch (const std::ios_base::failure&) {
+            return false;
+        }
+        return written && stream.good() && !buffer.failed();
+    });
+    if (saved) return WriteResult::Saved;
+    return opened ? WriteResult::NotSaved : WriteResult::NotCreated;
 }
 
 void Operation::refreshEngine(ov::Engine* engine) {
@@ -246,6 +315,17 @@ QMap<QString, QString> Operation::parseKeyValues(const QString& text, const QStr
         result.insert(parts.first().trimmed(), parts.mid(1).join(separator).trimmed());
     }
     return result;
+}
+
+qint64 Operation::combinations(qint64 values, int variables) {
+    if (values < 0) values = 0;
+    qint64 count = 1;
+    for (int k = 0; k < variables; ++k) {
+        if (values != 0 && count > std::numeric_limits<qint64>::max() / values)
+            return std::numeric_limits<qint64>::max();
+        count *= values;
+    }
+    return count;
 }
 
 double Operation::mean(const std::vector<double>& values) {

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <functional>
+#include <iosfwd>
 #include <vector>
 
 class QPixmap;
@@ -36,6 +37,14 @@ public:
     // pipe, which must not be replaced). Returns whether every step succeeded.
     static bool writeSafely(const QString& path, const std::function<bool(QIODevice&)>& writer,
                             QIODevice::OpenMode mode = QIODevice::WriteOnly);
+
+    // How a streamed write ended: the file was never opened, or something failed after it was.
+    enum class WriteResult { Saved, NotCreated, NotSaved };
+    // Streams what the writer puts into its stream to the file as writeSafely does, through a fixed buffer,
+    // so memory does not grow with the content. The writer returns false to give up. Saved only when the
+    // writer, the stream, the device and the commit all succeeded; otherwise an existing file stays whole.
+    // Exceptions of the writer pass through, after the partial content was discarded.
+    static WriteResult writeFile(const QString& path, const std::function<bool(std::ostream&)>& writer);
 
     // Clears every output and reloads every rule block's rules; rule blocks that fail are skipped silently.
     static void refreshEngine(ov::Engine* engine);
@@ -76,6 +85,10 @@ public:
     // Name and value of each line, split at the separator; a later name replaces an earlier one.
     static QMap<QString, QString> parseKeyValues(const QString& text, const QString& separator,
                                                  Qt::SplitBehavior behaviour);
+
+    // values to the power of variables (1 for no variables), saturating at the largest qint64 instead of
+    // overflowing; a negative number of values counts as 0.
+    static qint64 combinations(qint64 values, int variables);
 
     // NaN for no values.
     static double mean(const std::vector<double>& values);

@@ -18,7 +18,10 @@
 
 #include <cmath>
 #include <csignal>
+#include <limits>
 #include <memory>
+#include <ostream>
+#include <stdexcept>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -135,6 +138,109 @@ private slots:
         struct stat info {};
         QCOMPARE(stat(QFile::encodeName(path).constData(), &info), 0);
         QVERIFY(S_ISCHR(info.st_mode));
+    }
+
+    // The streamed write: what reaches the target, and what an existing target keeps when anything fails.
+    void writeFileStreamed_data() {
+        QTest::addColumn<QString>("target");  // a name in a temporary folder, or an absolute path
+        QTest::addColumn<bool>("existing");
+        QTest::addColumn<QString>("writer");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<bool>("replaced");
+        using Result = ovqt::Operation::WriteResult;
+        QTest::newRow("new file") << "data.ovd" << false << "rows" << int(Result::Saved) << true;
+        QTest::newRow("existing file") << "data.ovd" << true << "rows" << int(Result::Saved) << true;
+        QTest::newRow("full device") << "/dev/full" << false << "rows" << int(Result::NotSaved) << false;
+        QTest::newRow("missing folder") << "missing/data.ovd" << false << "rows" << int(Result::NotCreated) << false;
+        QTest::newRow("writer gives up") << "data.ovd" << true << "gives up" << int(Result::NotSaved) << false;
+        QTest::newRow("writer throws") << "data.ovd" << true << "throws" << -1 << false;
+    }
+    void writeFileStreamed() {
+        QFETCH(QString, target);
+        QFETCH(bool, existing);
+        QFETCH(QString, writer);
+        QFETCH(int, result);
+        QFETCH(bool, replaced);
+        if (target.startsWith('/') && !QFile::exists(target)) QSKIP("no such device here");
+        QTemporaryDir folder;
+        const QString path = target.startsWith('/') ? target : folder.filePath(target);
+        const QByteArray old("the user's only copy\n");
+        if (existing) writeBytes(path, old);
+
+        // Far more than the stream's buffer, so the device is written before the end.
+        QByteArray expected;
+        for (int row = 0; row < 20000; ++row) expected += QByteArray::number(row) + " 0.500 nan\n";
+        int given = -1;
+        try {
+            given = int(ovqt::Operation::writeFile(path, [&](std::ostream& stream) {
+                for (int row = 0; row < 20000; ++row) {
+                    if (row == 10000 && writer == "gives up") return false;
+                    if (row == 10000 && writer == "throws") throw std::runtime_error("row failed");
+                    stream << row << " 0.500 nan\n";
+                }
+                return true;
+            }));
+        } catch (const std::runtime_error&) {
+            given = -1;
+        }
+        QCOMPARE(given, result);
+        if (target.startsWith('/')) {
+            struct stat info {};
+            QCOMPARE(stat(QFile::encodeName(path).constData(), &info), 0);
+            QVERIFY(S_ISCHR(info.st_mode));
+            return;
+        }
+        QCOMPARE(bytesOf(path), replaced ? expected : (existing ? old : QByteArray()));
+        QCOMPARE(QFile::exists(path), existing || replaced);
+        const QStringList left = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden);
+        QCOMPARE(left, existing || replaced ? QStringList{"data.ovd"} : QStringList());
+    }
+
+    // A streamed write cut short by the file-size limit fails and leaves the old file whole.
+    void writeFileStreamedKeepsTheOldFile() {
+        QTemporaryDir folder;
+        const QString path = folder.filePath("data.ovd");
+        const QByteArray old("the user's only copy\n");
+        writeBytes(path, old);
+        const pid_t child = fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            std::signal(SIGXFSZ, SIG_IGN);
+            rlimit limit{};
+            getrlimit(RLIMIT_FSIZE, &limit);
+            limit.rlim_cur = 1024;
+            setrlimit(RLIMIT_FSIZE, &limit);
+            const auto result = ovqt::Operation::writeFile(path, [](std::ostream& stream) {
+                for (int row = 0; row < 100000; ++row) stream << row << '\n';
+                return true;
+            });
+            _exit(result == ovqt::Operation::WriteResult::NotSaved ? 0 : 1);
+        }
+        int status = 0;
+        QCOMPARE(waitpid(child, &status, 0), child);
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), 0);
+        QCOMPARE(bytesOf(path), old);
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"data.ovd"});
+    }
+
+    void combinations_data() {
+        QTest::addColumn<qint64>("values");
+        QTest::addColumn<int>("variables");
+        QTest::addColumn<qint64>("count");
+        QTest::newRow("no variables") << qint64(10) << 0 << qint64(1);
+        QTest::newRow("square") << qint64(10) << 2 << qint64(100);
+        QTest::newRow("past 32 bits") << qint64(1000) << 4 << qint64(1000000000000);
+        QTest::newRow("largest exact") << qint64(2) << 62 << (qint64(1) << 62);
+        QTest::newRow("saturates") << qint64(2) << 63 << std::numeric_limits<qint64>::max();
+        QTest::newRow("saturates far") << qint64(999999999) << 1000 << std::numeric_limits<qint64>::max();
+        QTest::newRow("no values") << qint64(0) << 3 << qint64(0);
+    }
+    void combinations() {
+        QFETCH(qint64, values);
+        QFETCH(int, variables);
+        QFETCH(qint64, count);
+        QCOMPARE(ovqt::Operation::combinations(values, variables), count);
     }
 
     void refreshEngineSkipsBadRuleBlocks() {

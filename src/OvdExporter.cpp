@@ -1,0 +1,397 @@
+#include "OvdExporter.h"
+
+#include "ui_OvdExporter.h"
+
+#include "FileDialogs.h"
+#include "ImEx.h"
+#include "MessageBox.h"
+#include "Operation.h"
+#include "ScalarSpinBox.h"
+#include "Settings.h"
+#include "VariableController.h"
+
+#include "ov/imex/OvdExporter.h"
+#include "ov/variable/InputVariable.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCursor>
+#include <QDialogButtonBox>
+#include <QFileInfo>
+#include <QListWidget>
+#include <QMenu>
+#include <QWidgetAction>
+
+#include <algorithm>
+#include <fstream>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace ovqt {
+
+namespace {
+
+constexpr qint64 kLargestShown = 999999999;
+
+// The wait cursor of an export, taken away before the first message box and, at the latest, at the end.
+class WaitCursor {
+public:
+    WaitCursor() {
+        QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    ~WaitCursor() { restore(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+    void restore() {
+        if (!_active) return;
+        _active = false;
+        QApplication::restoreOverrideCursor();
+    }
+
+private:
+    bool _active = true;
+};
+
+// A folder opens as a stream on some systems and reads as nothing: it is no dataset.
+bool openDataset(const QString& path, std::ifstream& stream) {
+    if (QFileInfo(path).isDir()) return false;
+    stream.open(QFile::encodeName(path).toStdString());
+    return stream.is_open();
+}
+
+}  // namespace
+
+OvdExporter::OvdExporter(QWidget* parent) : QWidget(parent), _engine(""), _ui(new Ui::OvdExporter) {
+    setWindowFlags(windowFlags() | Qt::Tool);
+    _ui->setupUi(this);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+
+    auto* separators = new QButtonGroup(this);
+    separators->addButton(_ui->rbt_spaces);
+    separators->addButton(_ui->rbt_tabs);
+    separators->setExclusive(true);
+    connect(separators, &QButtonGroup::idToggled, this, &OvdExporter::onUpdateHeader);
+    _ui->rbt_spaces->setChecked(true);
+
+    auto* sources = new QButtonGroup(this);
+    sources->addButton(_ui->rbt_generate);
+    sources->addButton(_ui->rbt_from_file);
+    sources->setExclusive(true);
+    connect(sources, &QButtonGroup::idToggled, this, &OvdExporter::onChangeBetweenGenerateAndFile);
+    _ui->rbt_generate->setChecked(true);
+
+    _ui->led_header->setReadOnly(true);
+    _ui->lst_inputVariables->setContextMenuPolicy(Qt::CustomContextMenu);
+
+    Settings settings;
+    _ui->cbx_header->setChecked(settings.valueOrStoreDefault("ImEx/OvdExporter.exportHeaders", true).toBool());
+    _ui->cbx_input_values->setChecked(
+        settings.valueOrStoreDefault("ImEx/OvdExporter.exportInputValues", true).toBool());
+    _ui->cbx_output_values->setChecked(
+        settings.valueOrStoreDefault("ImEx/OvdExporter.exportOutputValues", true).toBool());
+    if (settings.valueOrStoreDefault("ImEx/OvdExporter.separator", "space").toString() == "space")
+        _ui->rbt_spaces->setChecked(true);
+    else
+        _ui->rbt_tabs->setChecked(true);
+
+    _ui->cbx_header->setToolTip("export headers");
+    _ui->cbx_input_values->setToolTip("export input values");
+    _ui->cbx_output_values->setToolTip("export output values");
+    _ui->lbl_delimiter->setToolTip("delimiter to separate values");
+    _ui->rbt_generate->setToolTip("generate OVD based on combinations of input values");
+    _ui->sbx_input_values->setToolTip("number of values equally distributed over the range of each input variable");
+    _ui->btn_customValues->setToolTip("change input values of unchecked variables...");
+    _ui->lst_inputVariables->setToolTip("input variables to generate values for");
+    _ui->sbx_total_values->setToolTip("number of combinations based on the number of values for each input variable");
+    _ui->rbt_from_file->setToolTip("generate OVD based on the input values given in the file");
+    _ui->led_from_file->setToolTip("path to file");
+    _ui->btn_browse_input->setToolTip("browse...");
+    _ui->cbx_save_file->setToolTip("save dataset to file");
+    _ui->led_to_file->setToolTip("path to file");
+    _ui->btn_browse_output->setToolTip("browse...");
+
+    connect(_ui->btnExport, &QPushButton::clicked, this, &OvdExporter::onClickExport);
+    connect(_ui->cbx_header, &QCheckBox::clicked, this, &OvdExporter::onUpdateHeader);
+    connect(_ui->sbx_input_values, QOverload<int>::of(&QSpinBox::valueChanged), this, &OvdExporter::onChangeValue);
+    connect(_ui->btn_browse_input, &QToolButton::clicked, this, &OvdExporter::onClickBrowseFromFile);
+    connect(_ui->btn_browse_output, &QToolButton::clicked, this, &OvdExporter::onClickBrowseToFile);
+    connect(_ui->cbx_save_file, &QCheckBox::clicked, _ui->led_to_file, [this] { _ui->led_to_file->setFocus(); });
+    connect(_ui->lst_inputVariables, &QListWidget::itemClicked, this, &OvdExporter::onChangeValue);
+    connect(_ui->lst_inputVariables, &QListWidget::customContextMenuRequested, this,
+            &OvdExporter::onRequestContextMenuOnInputVariables);
+    connect(_ui->btn_customValues, &QToolButton::clicked, this, &OvdExporter::onClickFixValues);
+    connect(_ui->led_to_file, &QLineEdit::textChanged, this, &OvdExporter::onChangeOutputFileName);
+    connect(_ui->led_from_file, &QLineEdit::textChanged, this, &OvdExporter::onChangeInputFileName);
+}
+
+OvdExporter::~OvdExporter() = default;
+
+void OvdExporter::setEngine(const ov::Engine* engine) {
+    _engine = *engine;
+    onUpdateHeader();
+    _ui->lst_inputVariables->clear();
+    for (const ov::InputVariable* input : _engine.inputVariables()) {
+        auto* item = new QListWidgetItem(QString::fromStdString(input->getName()), _ui->lst_inputVariables);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Checked);
+    }
+    QListWidget* list = _ui->lst_inputVariables;
+    list->setAlternatingRowColors(list->count() > 3);
+    // The list takes the height of its rows, up to eight of them, so the fixed-size window grows with it.
+    const int rows = std::max(1, std::min(list->count(), 8));
+    const int rowHeight = list->count() > 0 ? list->sizeHintForRow(0) : list->fontMetrics().height();
+    list->setFixedHeight(rows * rowHeight + 2 * list->frameWidth());
+    onChangeValue();
+}
+
+qint64 OvdExporter::combinations() const {
+    int checked = 0;
+    for (int i = 0; i < _ui->lst_inputVariables->count(); ++i)
+        if (_ui->lst_inputVariables->item(i)->checkState() == Qt::Checked) ++checked;
+    return Operation::combinations(_ui->sbx_input_values->value(), checked);
+}
+
+void OvdExporter::onChangeValue() {
+    const qint64 count = combinations();
+    _ui->sbx_total_values->setValue(static_cast<int>(std::min(count, kLargestShown)));
+    const double threshold =
+        Settings().valueOrStoreDefault("ImEx/OvdExporter.warningThreshold", "1e6").toString().toDouble();
+    if (_ui->cbx_save_file->isChecked() || !(static_cast<double>(count) > threshold)) return;
+    const QString header = "Exporting " + QString::number(count) +
+                           " combinations may require too much memory to show in QtOvinta.\n"
+                           "To avoid memory issues, the dataset should be exported to a file.\n\n"
+                           "Do you want to export the dataset to a file instead?";
+    if (MessageBox::question(this, "Excessive Memory Required", Operation::preformatted(header), QString(),
+                             QDialogButtonBox::Yes | QDialogButtonBox::No,
+                             QDialogButtonBox::Yes) == QDialogButtonBox::Yes)
+        _ui->cbx_save_file->setChecked(true);
+}
+
+void OvdExporter::onClickBrowseFromFile() {
+    const QString path = FileDialogs::getOpenFileName(this, "Select input dataset",
+                                                      Settings().valueOrStoreDefault("recentLocation", ".").toString(),
+                                                      "Ovinta Dataset (*.ovd);;All files (*.*)");
+    if (path.isEmpty()) return;
+    Settings().setValue("recentLocation", QFileInfo(path).absolutePath());
+    _ui->led_from_file->setText(path);
+    _ui->rbt_from_file->setChecked(true);
+}
+
+void OvdExporter::onClickBrowseToFile() {
+    const QString path = FileDialogs::getSaveFileName(
+        this, "Export to", Settings().valueOrStoreDefault("recentLocation", ".").toString(), "Ovinta Dataset (*.ovd)");
+    if (path.isEmpty()) return;
+    Settings().setValue("recentLocation", QFileInfo(path).absolutePath());
+    _ui->led_to_file->setText(path);
+    _ui->cbx_save_file->setChecked(true);
+}
+
+void OvdExporter::onUpdateHeader() {
+    const std::string separator = _ui->rbt_spaces->isChecked() ? " " : "\t";
+    const QString header = QString::fromStdString(ov::OvdExporter(separator).header(&_engine));
+    _ui->led_header->setText(header);
+    _ui->led_header->setToolTip(header);
+    _ui->led_header->setEnabled(_ui->cbx_header->isChecked());
+}
+
+std::unique_ptr<QMenu> OvdExporter::fixedValuesMenu() {
+    auto menu = std::make_unique<QMenu>();
+    for (int i = 0; i < _ui->lst_inputVariables->count(); ++i) {
+        if (_ui->lst_inputVariables->item(i)->checkState() == Qt::Checked) continue;
+        ov::InputVariable* input = _engine.getInputVariable(static_cast<std::size_t>(i));
+        const double value = input->getValue();
+        auto* controller = new VariableController(menu.get());
+        controller->setPreview(false);
+        controller->setVariable(input, &_engine);
+        controller->maximizeVariable(false);
+        for (const char* name : {"btn_minmax", "btn_actions", "btn_options"})
+            if (auto* button = controller->findChild<QWidget*>(name)) button->hide();
+        controller->minimumBox()->setEnabled(false);
+        controller->maximumBox()->setEnabled(false);
+        controller->valueBox()->setValue(value);
+        auto* action = new QWidgetAction(menu.get());
+        action->setDefaultWidget(controller);
+        menu->addAction(action);
+    }
+    if (menu->actions().isEmpty()) menu->addAction("(empty)")->setEnabled(false);
+    return menu;
+}
+
+void OvdExporter::onClickFixValues() {
+    std::unique_ptr<QMenu> menu = fixedValuesMenu();
+    menu->exec(QCursor::pos() + QPoint(1, 0));
+}
+
+std::unique_ptr<QMenu> OvdExporter::inputVariablesMenu() {
+    auto menu = std::make_unique<QMenu>();
+    menu->addAction("Activate all");
+    menu->addAction("Deactivate all");
+    menu->addAction("Activate inverse");
+    return menu;
+}
+
+void OvdExporter::onRequestContextMenuOnInputVariables(const QPoint& position) {
+    std::unique_ptr<QMenu> menu = inputVariablesMenu();
+    if (QAction* chosen = menu->exec(_ui->lst_inputVariables->viewport()->mapToGlobal(position)))
+        onInputVariablesAction(chosen->text());
+}
+
+void OvdExporter::onInputVariablesAction(const QString& text) {
+    for (int i = 0; i < _ui->lst_inputVariables->count(); ++i) {
+        QListWidgetItem* item = _ui->lst_inputVariables->item(i);
+        if (text == "Activate all")
+            item->setCheckState(Qt::Checked);
+        else if (text == "Deactivate all")
+            item->setCheckState(Qt::Unchecked);
+        else if (text == "Activate inverse")
+            item->setCheckState(item->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+    }
+    onChangeValue();
+}
+
+void OvdExporter::onChangeBetweenGenerateAndFile() {
+    const bool generate = _ui->rbt_generate->isChecked();
+    for (QWidget* widget : std::initializer_list<QWidget*>{_ui->sbx_input_values, _ui->sbx_total_values,
+                                                           _ui->lst_inputVariables, _ui->btn_customValues})
+        widget->setEnabled(generate);
+    _ui->led_from_file->setEnabled(!generate);
+    _ui->btn_browse_input->setEnabled(!generate);
+    if (generate)
+        _ui->sbx_input_values->setFocus();
+    else
+        _ui->led_from_file->setFocus();
+}
+
+void OvdExporter::onChangeOutputFileName(const QString& text) { _ui->cbx_save_file->setChecked(!text.isEmpty()); }
+
+void OvdExporter::onChangeInputFileName(const QString& text) {
+    // The radio buttons of an exclusive group cannot be unchecked: an empty path keeps the source.
+    if (!text.isEmpty()) _ui->rbt_from_file->setChecked(true);
+}
+
+void OvdExporter::onClickExport() {
+    if (_ui->cbx_save_file->isChecked())
+        exportToFile();
+    else
+        exportToText();
+    storeChoices();
+}
+
+namespace {
+
+// The exporter as the window's choices set it up.
+ov::OvdExporter exporterOf(const Ui::OvdExporter& ui) {
+    ov::OvdExporter exporter(" ");
+    exporter.setSeparator(ui.rbt_spaces->isChecked() ? " " : "\t");
+    exporter.setExportHeader(ui.cbx_header->isChecked());
+    exporter.setExportInputValues(ui.cbx_input_values->isChecked());
+    exporter.setExportOutputValues(ui.cbx_output_values->isChecked());
+    return exporter;
+}
+
+// One entry per input: the variable when its item is checked, else null, so it keeps its fixed value.
+std::vector<ov::InputVariable*> activeInputs(const QListWidget* list, const ov::Engine& engine) {
+    std::vector<ov::InputVariable*> active;
+    for (std::size_t i = 0; i < engine.numberOfInputVariables(); ++i) {
+        const QListWidgetItem* item = list->item(static_cast<int>(i));
+        active.push_back(item && item->checkState() == Qt::Checked ? engine.getInputVariable(i) : nullptr);
+    }
+    return active;
+}
+
+}  // namespace
+
+void OvdExporter::exportToFile() {
+    const ov::OvdExporter exporter = exporterOf(*_ui);
+    const std::vector<ov::InputVariable*> active = activeInputs(_ui->lst_inputVariables, _engine);
+    const bool generate = _ui->rbt_generate->isChecked();
+    const int values = _ui->sbx_input_values->value();
+    const QString path = _ui->led_to_file->text();
+    const QString inputPath = _ui->led_from_file->text();
+    WaitCursor cursor;
+    QString error;
+    // Rows go to the file as they are made; the file replaces an existing one only once all went well.
+    const Operation::WriteResult result = Operation::writeFile(path, [&](std::ostream& stream) {
+        try {
+            if (generate) {
+                exporter.write(&_engine, stream, values, ov::OvdExporter::EachVariable, active);
+                return true;
+            }
+            std::ifstream input;
+            if (!openDataset(inputPath, input)) {
+                error = "File could not be opened.";
+                cursor.restore();
+                MessageBox::error(this, "Export Error", Operation::preformatted(error), inputPath);
+                return false;
+            }
+            exporter.write(&_engine, stream, input);
+            return true;
+        } catch (const std::exception& e) {
+            error = QString::fromStdString(e.what());
+            return false;
+        }
+    });
+    cursor.restore();
+    if (result == Operation::WriteResult::NotCreated) {
+        MessageBox::error(this, "Export Error", Operation::preformatted("File could not be created."), path);
+    } else if (result == Operation::WriteResult::NotSaved) {
+        MessageBox::error(this, ImEx::languageName(ImEx::Ovd), Operation::preformatted("File could not be saved."),
+                          error.isEmpty() ? path : path + "\n" + error);
+    } else {
+        MessageBox::information(this, ImEx::languageName(ImEx::Ovd),
+                                Operation::preformatted("File successfully saved."), path);
+    }
+}
+
+void OvdExporter::exportToText() {
+    const ov::OvdExporter exporter = exporterOf(*_ui);
+    WaitCursor cursor;
+    QString text;
+    QString error;
+    bool failed = false;
+    // The text as the exporter's toString makes it, but a text that cannot grow throws instead of
+    // coming out cut short.
+    std::ostringstream rows;
+    rows.exceptions(std::ios::badbit);
+    try {
+        if (_ui->rbt_generate->isChecked()) {
+            exporter.write(&_engine, rows, _ui->sbx_input_values->value(), ov::OvdExporter::EachVariable,
+                           activeInputs(_ui->lst_inputVariables, _engine));
+        } else {
+            const QString inputPath = _ui->led_from_file->text();
+            std::ifstream input;
+            if (!openDataset(inputPath, input)) {
+                cursor.restore();
+                MessageBox::error(this, "Export Error",
+                                  Operation::preformatted("File to read values from could not be opened."), inputPath);
+                return;
+            }
+            exporter.write(&_engine, rows, input);
+        }
+        text = QString::fromStdString(rows.str());
+    } catch (const std::exception& e) {
+        // Out of memory for a huge grid lands here too, as std::bad_alloc.
+        failed = true;
+        error = QString::fromStdString(e.what());
+    }
+    cursor.restore();
+    if (failed) {
+        MessageBox::error(this, "Export Error",
+                          Operation::preformatted(ImEx::languageName(ImEx::Ovd) + " could not be exported."), error);
+        return;
+    }
+    ImEx::showExport(ImEx::Ovd, text, this, false);
+}
+
+void OvdExporter::storeChoices() {
+    Settings settings;
+    settings.setValue("ImEx/OvdExporter.exportHeaders", _ui->cbx_header->isChecked());
+    settings.setValue("ImEx/OvdExporter.exportInputValues", _ui->cbx_input_values->isChecked());
+    settings.setValue("ImEx/OvdExporter.exportOutputValues", _ui->cbx_output_values->isChecked());
+    settings.setValue("ImEx/OvdExporter.separator", _ui->rbt_spaces->isChecked() ? "space" : "tabulation");
+}
+
+}  // namespace ovqt

@@ -1,0 +1,445 @@
+#include "RScriptExporter.h"
+
+#include "ui_RScriptExporter.h"
+
+#include "FileDialogs.h"
+#include "ImEx.h"
+#include "MessageBox.h"
+#include "Operation.h"
+#include "ScalarSpinBox.h"
+#include "Settings.h"
+#include "Skins.h"
+#include "VariableController.h"
+
+#include "ov/imex/OvdExporter.h"
+#include "ov/imex/RScriptExporter.h"
+#include "ov/variable/InputVariable.h"
+#include "ov/variable/OutputVariable.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCursor>
+#include <QDialogButtonBox>
+#include <QFileInfo>
+#include <QListWidget>
+#include <QMenu>
+#include <QWidgetAction>
+
+#include <algorithm>
+#include <fstream>
+#include <new>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace ovqt {
+
+namespace {
+
+constexpr qint64 kLargestShown = 999999999;
+
+// The stored colour, or the application's own when the text names none.
+QColor colorSetting(const QString& key, const QColor& fallback) {
+    const QColor color(Settings().valueOrStoreDefault(key, fallback.name()).toString());
+    return color.isValid() ? color : fallback;
+}
+
+// A folder opens as a stream on some systems and reads as nothing: it is no dataset.
+bool openDataset(const QString& path, std::ifstream& stream) {
+    if (QFileInfo(path).isDir()) return false;
+    stream.open(QFile::encodeName(path).toStdString());
+    return stream.is_open();
+}
+
+std::string local(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+}  // namespace
+
+RScriptExporter::RScriptExporter(QWidget* parent) : QWidget(parent), _engine(""), _ui(new Ui::RScriptExporter) {
+    setWindowFlags(windowFlags() | Qt::Tool);
+    _ui->setupUi(this);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+
+    auto* sources = new QButtonGroup(this);
+    sources->addButton(_ui->rbt_generate);
+    sources->addButton(_ui->rbt_from_file);
+    sources->setExclusive(true);
+    // Clicks only: a source set from code leaves the fields' state alone.
+    connect(sources, &QButtonGroup::idClicked, this, &RScriptExporter::onChangeBetweenGenerateAndFile);
+    _ui->rbt_generate->setChecked(true);
+
+    _ui->lst_outputVariables->setContextMenuPolicy(Qt::CustomContextMenu);
+
+    _ui->skins->setMinimumColor(colorSetting("ImEx/RScriptExporter.minimumColor", Operation::minimumColor()));
+    _ui->skins->setMaximumColor(colorSetting("ImEx/RScriptExporter.maximumColor", Operation::maximumColor()));
+    _ui->skins->setActiveColor(colorSetting("ImEx/RScriptExporter.contourColor", Operation::selectedColor()));
+    if (auto* contourButton = _ui->skins->findChild<QAbstractButton*>("btn_active_color")) {
+        contourButton->setText("contour");
+        contourButton->setToolTip("contour color");
+    }
+
+    _ui->btn_customValues->setToolTip("change input values of unselected variables...");
+    _ui->lbl_x->setToolTip("horizontal axis");
+    _ui->cbx_inputA->setToolTip("input variable in horizontal axis");
+    _ui->lbl_y->setToolTip("vertical axis");
+    _ui->cbx_inputB->setToolTip("input variable in vertical axis");
+    _ui->lst_outputVariables->setToolTip("output variables in colors");
+    _ui->rbt_generate->setToolTip("generate surface based on combinations of input values");
+    _ui->sbx_input_values->setToolTip("number of values equally distributed over the range of each input variable");
+    _ui->sbx_total_values->setToolTip("number of combinations based on the number of values for each input variable");
+    _ui->rbt_from_file->setToolTip("generate surface based on the input values given in the file");
+    _ui->led_from_file->setToolTip("path to file");
+    _ui->btn_browse_input->setToolTip("browse...");
+    _ui->cbx_exportOvd->setToolTip("export OVD to a file and import the file in the R script");
+    _ui->led_exportOvd->setToolTip("path to file");
+    _ui->btn_browse_df->setToolTip("browse...");
+    _ui->cbx_save_file->setToolTip("save the R script to the given file");
+    _ui->led_to_file->setToolTip("path to file");
+    _ui->btn_browse_output->setToolTip("browse...");
+
+    connect(_ui->skins, &Skins::changedMinimum, this, &RScriptExporter::onChangeMinimumColor);
+    connect(_ui->skins, &Skins::changedMaximum, this, &RScriptExporter::onChangeMaximumColor);
+    connect(_ui->skins, &Skins::changedActive, this, &RScriptExporter::onChangeContourColor);
+    connect(_ui->skins, &Skins::changedColors, this, &RScriptExporter::onChangeColors);
+    connect(_ui->btn_export, &QPushButton::clicked, this, &RScriptExporter::onClickExport);
+    connect(_ui->sbx_input_values, QOverload<int>::of(&QSpinBox::valueChanged), this, &RScriptExporter::onChangeValue);
+    connect(_ui->btn_browse_input, &QToolButton::clicked, this, &RScriptExporter::onClickBrowseFromFile);
+    connect(_ui->btn_browse_output, &QToolButton::clicked, this, &RScriptExporter::onClickBrowseToFile);
+    connect(_ui->btn_browse_df, &QToolButton::clicked, this, &RScriptExporter::onClickBrowseExportOvdFile);
+    connect(_ui->cbx_exportOvd, &QCheckBox::clicked, _ui->led_exportOvd, [this] { _ui->led_exportOvd->setFocus(); });
+    connect(_ui->cbx_save_file, &QCheckBox::clicked, _ui->led_to_file, [this] { _ui->led_to_file->setFocus(); });
+    connect(_ui->lst_outputVariables, &QListWidget::itemClicked, this, &RScriptExporter::onChangeValue);
+    connect(_ui->lst_outputVariables, &QListWidget::customContextMenuRequested, this,
+            &RScriptExporter::onRequestContextMenuOnInputVariables);
+    connect(_ui->btn_customValues, &QToolButton::clicked, this, &RScriptExporter::onClickFixValues);
+    connect(_ui->cbx_inputA, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            &RScriptExporter::onChangeValue);
+    connect(_ui->cbx_inputB, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            &RScriptExporter::onChangeValue);
+    connect(_ui->led_to_file, &QLineEdit::textChanged, this, &RScriptExporter::onChangeOutputFileName);
+    connect(_ui->led_from_file, &QLineEdit::textChanged, this, &RScriptExporter::onChangeInputFileName);
+    connect(_ui->led_exportOvd, &QLineEdit::textChanged, this, &RScriptExporter::onChangeDatasetFileName);
+}
+
+RScriptExporter::~RScriptExporter() = default;
+
+void RScriptExporter::setEngine(const ov::Engine* engine) {
+    _engine = *engine;
+    QStringList inputs;
+    for (const ov::InputVariable* input : _engine.inputVariables())
+        inputs.append(QString::fromStdString(input->getName()));
+    _ui->cbx_inputA->clear();
+    _ui->cbx_inputB->clear();
+    _ui->cbx_inputA->addItems(inputs);
+    _ui->cbx_inputB->addItems(inputs);
+    if (!inputs.isEmpty()) {
+        _ui->cbx_inputA->setCurrentIndex(0);
+        _ui->cbx_inputB->setCurrentIndex(1 % inputs.size());
+    }
+    _ui->lst_outputVariables->clear();
+    for (const ov::OutputVariable* output : _engine.outputVariables()) {
+        auto* item = new QListWidgetItem(QString::fromStdString(output->getName()), _ui->lst_outputVariables);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Checked);
+    }
+    QListWidget* list = _ui->lst_outputVariables;
+    list->setAlternatingRowColors(list->count() > 3);
+    // Up to four rows show whole beside the axes; more scroll.
+    const int rows = std::max(1, std::min(list->count(), 4));
+    const int rowHeight = list->count() > 0 ? list->sizeHintForRow(0) : list->fontMetrics().height();
+    list->setFixedHeight(rows * rowHeight + 2 * list->frameWidth());
+    onChangeBetweenGenerateAndFile();
+}
+
+qint64 RScriptExporter::combinations() const {
+    const int a = _ui->cbx_inputA->currentIndex();
+    const int axes = a < 0 ? 0 : (_ui->cbx_inputB->currentIndex() == a ? 1 : 2);
+    return Operation::combinations(_ui->sbx_input_values->value(), axes);
+}
+
+void RScriptExporter::onChangeValue() {
+    const qint64 count = combinations();
+    _ui->sbx_total_values->setValue(static_cast<int>(std::min(count, kLargestShown)));
+    const double threshold =
+        Settings().valueOrStoreDefault("ImEx/RScriptExporter.warningThreshold", "1e6").toString().toDouble();
+    if (_ui->cbx_save_file->isChecked() || !(threshold < static_cast<double>(count))) return;
+    const QString header = "Exporting " + QString::number(count) +
+                           " combinations may require too much memory to show in QtOvinta. "
+                           "To avoid memory issues, the R script should be exported to a file.\n\n"
+                           "Do you want to export the R script to a file instead?";
+    if (MessageBox::question(this, "Excessive Memory Required", Operation::preformatted(header), QString(),
+                             QDialogButtonBox::Yes | QDialogButtonBox::No,
+                             QDialogButtonBox::Yes) == QDialogButtonBox::Yes)
+        _ui->cbx_save_file->setChecked(true);
+}
+
+void RScriptExporter::onClickBrowseFromFile() {
+    const QString path = FileDialogs::getOpenFileName(this, "Select input dataset",
+                                                      Settings().valueOrStoreDefault("recentLocation", ".").toString(),
+                                                      "Ovinta Dataset (*.ovd);;All files (*.*)");
+    if (path.isEmpty()) return;
+    Settings().setValue("recentLocation", QFileInfo(path).absolutePath());
+    _ui->led_from_file->setText(path);
+    _ui->rbt_from_file->setChecked(true);
+}
+
+void RScriptExporter::onClickBrowseExportOvdFile() {
+    const QString path = FileDialogs::getSaveFileName(
+        this, "Export to", Settings().valueOrStoreDefault("recentLocation", ".").toString(), "Ovinta Dataset (*.ovd)");
+    if (path.isEmpty()) return;
+    Settings().setValue("recentLocation", QFileInfo(path).absolutePath());
+    _ui->led_exportOvd->setText(path);
+    _ui->cbx_exportOvd->setChecked(true);
+}
+
+void RScriptExporter::onClickBrowseToFile() {
+    const QString path = FileDialogs::getSaveFileName(
+        this, "Export to", Settings().valueOrStoreDefault("recentLocation", ".").toString(), "R Script (*.R)");
+    if (path.isEmpty()) return;
+    Settings().setValue("recentLocation", QFileInfo(path).absolutePath());
+    _ui->led_to_file->setText(path);
+    _ui->cbx_save_file->setChecked(true);
+}
+
+void RScriptExporter::onChangeBetweenGenerateAndFile() {
+    const bool generate = _ui->rbt_generate->isChecked();
+    _ui->sbx_input_values->setEnabled(generate);
+    _ui->sbx_total_values->setEnabled(generate);
+    _ui->btn_customValues->setEnabled(generate);
+    _ui->led_from_file->setEnabled(!generate);
+    _ui->btn_browse_input->setEnabled(!generate);
+    if (generate)
+        _ui->sbx_input_values->setFocus();
+    else
+        _ui->led_from_file->setFocus();
+}
+
+void RScriptExporter::onChangeOutputFileName(const QString& text) { _ui->cbx_save_file->setChecked(!text.isEmpty()); }
+
+void RScriptExporter::onChangeDatasetFileName(const QString& text) { _ui->cbx_exportOvd->setChecked(!text.isEmpty()); }
+
+void RScriptExporter::onChangeInputFileName(const QString& text) {
+    if (!text.isEmpty()) _ui->rbt_from_file->setChecked(true);
+}
+
+std::unique_ptr<QMenu> RScriptExporter::fixedValuesMenu() {
+    auto menu = std::make_unique<QMenu>();
+    const int a = _ui->cbx_inputA->currentIndex();
+    const int b = _ui->cbx_inputB->currentIndex();
+    for (std::size_t k = 0; k < _engine.numberOfInputVariables(); ++k) {
+        if (static_cast<int>(k) == a || static_cast<int>(k) == b) continue;
+        ov::InputVariable* input = _engine.getInputVariable(k);
+        const double value = input->getValue();
+        auto* controller = new VariableController(menu.get());
+        controller->setPreview(false);
+        controller->setVariable(input, &_engine);
+        controller->maximizeVariable(false);
+        for (const char* name : {"btn_minmax", "btn_actions", "btn_options"})
+            if (auto* button = controller->findChild<QWidget*>(name)) button->hide();
+        controller->minimumBox()->setEnabled(false);
+        controller->maximumBox()->setEnabled(false);
+        controller->valueBox()->setValue(value);
+        auto* action = new QWidgetAction(menu.get());
+        action->setDefaultWidget(controller);
+        menu->addAction(action);
+    }
+    if (menu->actions().isEmpty()) menu->addAction("(empty)")->setEnabled(false);
+    return menu;
+}
+
+void RScriptExporter::onClickFixValues() {
+    std::unique_ptr<QMenu> menu = fixedValuesMenu();
+    menu->exec(QCursor::pos() + QPoint(1, 0));
+}
+
+std::unique_ptr<QMenu> RScriptExporter::outputVariablesMenu() {
+    auto menu = std::make_unique<QMenu>();
+    menu->addAction("Activate all");
+    menu->addAction("Deactivate all");
+    menu->addAction("Activate inverse");
+    return menu;
+}
+
+void RScriptExporter::onRequestContextMenuOnInputVariables(const QPoint& position) {
+    std::unique_ptr<QMenu> menu = outputVariablesMenu();
+    if (QAction* chosen = menu->exec(_ui->lst_outputVariables->viewport()->mapToGlobal(position)))
+        onOutputVariablesAction(chosen->text());
+}
+
+void RScriptExporter::onOutputVariablesAction(const QString& text) {
+    // The count does not depend on the outputs: nothing to recount.
+    for (int i = 0; i < _ui->lst_outputVariables->count(); ++i) {
+        QListWidgetItem* item = _ui->lst_outputVariables->item(i);
+        if (text == "Activate all")
+            item->setCheckState(Qt::Checked);
+        else if (text == "Deactivate all")
+            item->setCheckState(Qt::Unchecked);
+        else if (text == "Activate inverse")
+            item->setCheckState(item->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+    }
+}
+
+void RScriptExporter::onChangeMinimumColor(const QColor& color) {
+    Settings().setValue("ImEx/RScriptExporter.minimumColor", color.name());
+}
+
+void RScriptExporter::onChangeMaximumColor(const QColor& color) {
+    Settings().setValue("ImEx/RScriptExporter.maximumColor", color.name());
+}
+
+void RScriptExporter::onChangeContourColor(const QColor& color) {
+    Settings().setValue("ImEx/RScriptExporter.contourColor", color.name());
+}
+
+void RScriptExporter::onChangeColors() {
+    Settings settings;
+    settings.setValue("ImEx/RScriptExporter.minimumColor", _ui->skins->minimumColor().name());
+    settings.setValue("ImEx/RScriptExporter.maximumColor", _ui->skins->maximumColor().name());
+    settings.setValue("ImEx/RScriptExporter.contourColor", _ui->skins->activeColor().name());
+}
+
+void RScriptExporter::restoreCursor() {
+    if (!_waiting) return;
+    _waiting = false;
+    QApplication::restoreOverrideCursor();
+}
+
+void RScriptExporter::onClickExport() {
+    if (_ui->cbx_inputA->count() == 0 || _ui->cbx_inputB->count() == 0) {
+        MessageBox::error(this, "Engine Error",
+                          Operation::preformatted("Engine has no input variables to export the R surface script."),
+                          QString());
+        return;
+    }
+    if (_ui->lst_outputVariables->count() == 0) {
+        MessageBox::error(this, "Engine Error",
+                          Operation::preformatted("Engine has no output variables to export the R surface script."),
+                          QString());
+        return;
+    }
+    QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    _waiting = true;
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    exportScript();
+    restoreCursor();
+}
+
+bool RScriptExporter::writeDatasetFile() {
+    const QString path = _ui->led_exportOvd->text();
+    const ov::OvdExporter exporter(" ");
+    try {
+        if (_ui->rbt_generate->isChecked()) {
+            const int a = _ui->cbx_inputA->currentIndex();
+            const int b = _ui->cbx_inputB->currentIndex();
+            std::vector<ov::InputVariable*> active(_engine.numberOfInputVariables(), nullptr);
+            for (int axis : {a, b}) active.at(static_cast<std::size_t>(axis)) = _engine.getInputVariable(axis);
+            exporter.toFile(local(path), &_engine, _ui->sbx_input_values->value(), ov::OvdExporter::EachVariable,
+                            active);
+            return true;
+        }
+        const QString inputPath = _ui->led_from_file->text();
+        std::ifstream input;
+        if (!openDataset(inputPath, input)) {
+            restoreCursor();
+            MessageBox::error(this, "Export Error", Operation::preformatted("File could not be opened."), inputPath);
+            return false;
+        }
+        exporter.toFile(local(path), &_engine, input);
+        return true;
+    } catch (const std::exception& e) {
+        restoreCursor();
+        MessageBox::error(this, "Export Error",
+                          Operation::preformatted(Operation::escapeHtml(QString::fromStdString(e.what()))), path);
+        return false;
+    }
+}
+
+void RScriptExporter::exportScript() {
+    if (_ui->cbx_exportOvd->isChecked() && !writeDatasetFile()) return;
+
+    if (!_ui->cbx_save_file->isChecked()) {
+        std::ostringstream text;
+        // A text that cannot grow fails the script instead of showing it cut short.
+        text.exceptions(std::ios::badbit);
+        if (!writeScript(text)) return;
+        QString shown;
+        try {
+            shown = QString::fromStdString(text.str());
+        } catch (const std::bad_alloc& e) {
+            restoreCursor();
+            MessageBox::error(this, "Export Error", Operation::preformatted(e.what()), QString());
+            return;
+        }
+        restoreCursor();
+        ImEx::showExport(ImEx::RScript, shown, this, false);
+        return;
+    }
+
+    const QString path = _ui->led_to_file->text();
+    bool scriptFailed = false;
+    // The script replaces an existing file only once it is whole; writeScript reports its own failures.
+    const Operation::WriteResult result = Operation::writeFile(path, [&](std::ostream& stream) {
+        scriptFailed = !writeScript(stream);
+        return !scriptFailed;
+    });
+    restoreCursor();
+    if (result == Operation::WriteResult::NotCreated) {
+        MessageBox::error(this, "Export Error", Operation::preformatted("File could not be created."), path);
+    } else if (result == Operation::WriteResult::NotSaved) {
+        if (!scriptFailed)
+            MessageBox::error(this, "Export Error", Operation::preformatted("File could not be saved."), path);
+    } else if (_ui->cbx_exportOvd->isChecked()) {
+        MessageBox::information(this, windowTitle(),
+                                Operation::preformatted("R script and data.frame were successfully created."),
+                                path + "\n" + _ui->led_exportOvd->text());
+    } else {
+        MessageBox::information(this, windowTitle(), Operation::preformatted("R script was successfully created."),
+                                path);
+    }
+}
+
+bool RScriptExporter::writeScript(std::ostream& stream) {
+    const ov::InputVariable* a = _engine.getInputVariable(static_cast<std::size_t>(_ui->cbx_inputA->currentIndex()));
+    const ov::InputVariable* b = _engine.getInputVariable(static_cast<std::size_t>(_ui->cbx_inputB->currentIndex()));
+    std::vector<ov::OutputVariable*> outputs;
+    for (int i = 0; i < _ui->lst_outputVariables->count(); ++i)
+        if (_ui->lst_outputVariables->item(i)->checkState() == Qt::Checked)
+            outputs.push_back(_engine.getOutputVariable(static_cast<std::size_t>(i)));
+
+    ov::RScriptExporter exporter;
+    exporter.setContourColor(_ui->skins->activeColor().name().toStdString());
+    exporter.setMinimumColor(_ui->skins->minimumColor().name().toStdString());
+    exporter.setMaximumColor(_ui->skins->maximumColor().name().toStdString());
+
+    try {
+        if (_ui->cbx_exportOvd->isChecked()) {
+            exporter.writeScriptLoadingDataset(&_engine, stream, a, b, _ui->led_exportOvd->text().toStdString(),
+                                               outputs);
+            return true;
+        }
+        if (_ui->rbt_generate->isChecked()) {
+            exporter.writeScriptEmbeddingDataset(&_engine, stream, a, b, _ui->sbx_input_values->value(),
+                                                 ov::OvdExporter::EachVariable, outputs);
+            return true;
+        }
+        const QString inputPath = _ui->led_from_file->text();
+        std::ifstream input;
+        if (!openDataset(inputPath, input)) {
+            restoreCursor();
+            MessageBox::error(this, "Export Error", Operation::preformatted("File could not be opened."), inputPath);
+            return false;
+        }
+        exporter.writeScriptEmbeddingDataset(&_engine, stream, a, b, input, outputs);
+        return true;
+    } catch (const std::exception& e) {
+        // Out of memory for a huge grid shown as text lands here too, as std::bad_alloc.
+        restoreCursor();
+        MessageBox::error(this, "Export Error",
+                          Operation::preformatted(Operation::escapeHtml(QString::fromStdString(e.what()))), QString());
+        return false;
+    }
+}
+
+}  // namespace ovqt

@@ -1,0 +1,539 @@
+// The benchmark window and its worker thread: counts of combinations, units, the run and summary text of real
+// runs, dataset errors, restarting during runs and deleting the window mid-run, and saving the summary.
+#include "Benchmark.h"
+#include "BenchmarkThread.h"
+#include "MessageBox.h"
+#include "Operation.h"
+#include "Settings.h"
+
+#include "support/TestMain.h"
+
+#include "ov/Engine.h"
+#include "ov/imex/OvlImporter.h"
+#include "ov/term/Triangle.h"
+#include "ov/variable/InputVariable.h"
+#include "ov/variable/OutputVariable.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+#include <atomic>
+#include <cstdlib>
+#include <limits>
+#include <memory>
+#include <new>
+
+// While armed, every allocation larger than the limit fails as it would on a machine out of memory. Left out
+// under ThreadSanitizer: memory that Qt hands between threads would be allocated and freed here, outside the
+// library whose internal ordering the tool is told to trust.
+#if defined(__SANITIZE_THREAD__)
+#define OVQT_FAILING_ALLOCATIONS 0
+#else
+#define OVQT_FAILING_ALLOCATIONS 1
+static std::atomic<std::size_t> failAllocationsAbove{0};
+
+void* operator new(std::size_t size) {
+    const std::size_t limit = failAllocationsAbove.load();
+    if (limit > 0 && size > limit) throw std::bad_alloc();
+    if (void* memory = std::malloc(size ? size : 1)) return memory;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void operator delete(void* memory) noexcept { std::free(memory); }
+void operator delete[](void* memory) noexcept { std::free(memory); }
+void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
+void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); }
+#endif
+
+using ovqt::test::ModalResponder;
+
+namespace {
+
+std::unique_ptr<ov::Engine> heater() {
+    return std::unique_ptr<ov::Engine>(ov::OvlImporter("\n").fromFile(ovqt::test::fixture("heater.ovl").toStdString()));
+}
+
+// An engine of that many inputs over [0, 1] and one output, without rules.
+std::unique_ptr<ov::Engine> inputs(int count) {
+    auto engine = std::make_unique<ov::Engine>("wide");
+    for (int i = 0; i < count; ++i) {
+        auto* input = new ov::InputVariable("in" + std::to_string(i), 0.0, 1.0);
+        input->addTerm(new ov::Triangle("t", 0.0, 0.5, 1.0));
+        engine->addInputVariable(input);
+    }
+    engine->addOutputVariable(new ov::OutputVariable("out", 0.0, 1.0));
+    return engine;
+}
+
+template <typename T>
+T* child(const QWidget& window, const char* name) {
+    T* found = window.findChild<T*>(name);
+    if (!found) qFatal("no child %s", name);
+    return found;
+}
+
+QString summary(const ovqt::Benchmark& window) { return child<QPlainTextEdit>(window, "pte_summary")->toPlainText(); }
+
+void writeText(const QString& path, const QByteArray& text) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(text);
+}
+
+QByteArray readBytes(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return QByteArray("<unreadable>");
+    return file.readAll();
+}
+
+// Starts the benchmark and waits until the window has handled the worker's end.
+bool runToTheEnd(ovqt::Benchmark& window) {
+    // Connected after the window's own handler and delivered queued on this thread, so it runs after it.
+    bool finished = false;
+    QObject context;
+    QObject::connect(window.thread(), &QThread::finished, &context, [&finished] { finished = true; });
+    child<QPushButton>(window, "btn_start")->click();
+    return QTest::qWaitFor([&finished] { return finished; }, 20000);
+}
+
+// The keys of the summary's lines after the line of equals signs.
+QStringList summaryKeys(const QString& text) {
+    const QStringList lines = text.split('\n');
+    QStringList keys;
+    const int start = lines.indexOf("=======");
+    if (start < 0) return keys;
+    for (int i = start + 1; i < lines.size(); ++i) keys << lines[i].section(": ", 0, 0);
+    return keys;
+}
+
+const QStringList kTimeKeys{"units", "sum(t)", "mean(t)", "sd(t)"};
+const QStringList kSizeKeys{"library", "name", "inputs", "outputs", "ruleBlocks", "rules", "runs", "evaluations"};
+const QStringList kErrorKeys{"outputVariable", "range",     "tolerance", "errors",
+                             "nfErrors",       "accErrors", "rmse",      "nrmse"};
+
+}  // namespace
+
+class BenchmarkTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { ovqt::test::resetSettings(); }
+
+    void construction() {
+        ovqt::Benchmark window;
+        QCOMPARE(window.windowTitle(), QString("Benchmark"));
+        QCOMPARE(window.size(), QSize(369, 477));
+        QCOMPARE(window.windowFlags() & Qt::WindowType_Mask, Qt::Tool);
+        QVERIFY(child<QRadioButton>(window, "rbt_generate")->isChecked());
+        QVERIFY(child<QSpinBox>(window, "sbx_input_values")->isEnabled());
+        QVERIFY(!child<QLineEdit>(window, "led_from_file")->isEnabled());
+        QVERIFY(!child<QToolButton>(window, "btn_browse_input")->isEnabled());
+        QCOMPARE(child<QSpinBox>(window, "sbx_input_values")->value(), 2);
+        QCOMPARE(child<QSpinBox>(window, "sbx_runs")->value(), 10);
+        QVERIFY(child<QProgressBar>(window, "progressBar")->isHidden());
+        QCOMPARE(child<QSpinBox>(window, "sbx_runs")->toolTip(), QString("number of independent runs"));
+        QCOMPARE(child<QToolButton>(window, "btn_browse_output")->toolTip(), QString("browse..."));
+        QCOMPARE(ovqt::Settings().value("Benchmark/runs").toInt(), 10);
+        QCOMPARE(ovqt::Settings().value("Benchmark/timeUnits").toString(), QString("milliseconds"));
+        QCOMPARE(child<QComboBox>(window, "cbx_timeUnits")->count(), 6);
+        for (int i = 0; i < 6; ++i) QCOMPARE(child<QComboBox>(window, "cbx_timeUnits")->itemData(i).toInt(), i);
+    }
+
+    void storedUnit_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("selected");
+        QTest::newRow("known") << "seconds"
+                               << "seconds";
+        QTest::newRow("unknown") << "fortnights"
+                                 << "milliseconds";
+        QTest::newRow("case differs") << "Seconds"
+                                      << "milliseconds";
+        QTest::newRow("first") << "nanoseconds"
+                               << "nanoseconds";
+    }
+    void storedUnit() {
+        QFETCH(QString, stored);
+        QFETCH(QString, selected);
+        ovqt::Settings().setValue("Benchmark/timeUnits", stored);
+        ovqt::Benchmark window;
+        auto* units = child<QComboBox>(window, "cbx_timeUnits");
+        QCOMPARE(units->currentText(), selected);
+        // Nothing is written back by opening; a choice is.
+        QCOMPARE(ovqt::Settings().value("Benchmark/timeUnits").toString(), stored);
+        units->setCurrentIndex(units->findText("hours"));
+        QCOMPARE(ovqt::Settings().value("Benchmark/timeUnits").toString(), QString("hours"));
+    }
+
+    void combinations_data() {
+        QTest::addColumn<qint64>("values");
+        QTest::addColumn<int>("variables");
+        QTest::addColumn<qint64>("expected");
+        const qint64 largest = std::numeric_limits<qint64>::max();
+        QTest::newRow("two inputs") << qint64(10) << 2 << qint64(100);
+        QTest::newRow("no input") << qint64(7) << 0 << qint64(7);
+        QTest::newRow("one input") << qint64(7) << 1 << qint64(7);
+        QTest::newRow("nine inputs") << qint64(10) << 9 << qint64(1000000000);
+        QTest::newRow("box maximum") << qint64(999999999) << 2 << qint64(999999998000000001);
+        QTest::newRow("saturates") << qint64(999999999) << 3 << largest;
+        QTest::newRow("saturates at 2^63") << qint64(2) << 63 << largest;
+        QTest::newRow("2^62") << qint64(2) << 62 << (qint64(1) << 62);
+        QTest::newRow("many inputs") << qint64(2) << 100000 << largest;
+    }
+    void combinations() {
+        QFETCH(qint64, values);
+        QFETCH(int, variables);
+        QFETCH(qint64, expected);
+        QCOMPARE(ovqt::Benchmark::combinations(values, variables), expected);
+    }
+
+    void shownCount_data() {
+        QTest::addColumn<int>("variables");
+        QTest::addColumn<int>("values");
+        QTest::addColumn<bool>("tooMany");
+        QTest::addColumn<int>("shown");
+        QTest::newRow("2 inputs at 10") << 2 << 10 << false << 100;
+        QTest::newRow("no input") << 0 << 10 << false << 10;
+        QTest::newRow("1 input") << 1 << 10 << false << 10;
+        QTest::newRow("3 inputs at 464") << 3 << 464 << false << 99897344;
+        QTest::newRow("8 inputs at 10") << 8 << 10 << true << 256;
+        QTest::newRow("9 inputs at 10") << 9 << 10 << true << 512;
+        QTest::newRow("2 inputs at the box maximum") << 2 << 999999999 << true << 4;
+    }
+    void shownCount() {
+        QFETCH(int, variables);
+        QFETCH(int, values);
+        QFETCH(bool, tooMany);
+        QFETCH(int, shown);
+        ModalResponder responder;
+        ovqt::Benchmark window;
+        const std::unique_ptr<ov::Engine> engine = inputs(variables);
+        window.setEngine(engine.get());
+        auto* total = child<QSpinBox>(window, "sbx_total_values");
+        const int before = total->value();
+        QCOMPARE(before, variables < 2 ? 2 : (1 << variables));
+        if (tooMany) responder.answer("Evaluation Error", QDialogButtonBox::Ok);
+        child<QSpinBox>(window, "sbx_input_values")->setValue(values);
+        QCOMPARE(responder.pending(), 0);
+        QCOMPARE(total->value(), shown);
+        QCOMPARE(child<QSpinBox>(window, "sbx_input_values")->value(), values);
+        if (!tooMany) return;
+        QCOMPARE(responder.seen().last().header,
+                 ovqt::Operation::preformatted("Too many values to evaluate the engine."));
+
+        // Start refuses the grid with the same box and starts nothing.
+        responder.answer("Evaluation Error", QDialogButtonBox::Ok);
+        child<QPushButton>(window, "btn_start")->click();
+        QCOMPARE(responder.pending(), 0);
+        QVERIFY(!window.thread()->isRunning());
+        QVERIFY(!window.thread()->isFinished());
+    }
+
+    void tooManyInputsAskAtOnce() {
+        ModalResponder responder;
+        responder.answer("Evaluation Error", QDialogButtonBox::Ok);
+        ovqt::Benchmark window;
+        const std::unique_ptr<ov::Engine> engine = inputs(27);
+        window.setEngine(engine.get());
+        QCOMPARE(responder.pending(), 0);
+        QCOMPARE(child<QSpinBox>(window, "sbx_total_values")->value(), 1);
+    }
+
+    void runLine_data() {
+        QTest::addColumn<int>("run");
+        QTest::addColumn<double>("nanoseconds");
+        QTest::addColumn<int>("unit");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("3 s in ns") << 1 << 3e9 << 0 << "t(1):\t3000000000";
+        QTest::newRow("truncated") << 2 << 1234.9 << 0 << "t(2):\t1234";
+        QTest::newRow("seconds") << 3 << 2.5e9 << 3 << "t(3):\t2.500";
+        QTest::newRow("microseconds") << 4 << 1500.7 << 1 << "t(4):\t1.500";
+        QTest::newRow("NaN") << 5 << std::numeric_limits<double>::quiet_NaN() << 0 << "t(5):\t0";
+        QTest::newRow("beyond 64 bits") << 6 << 1e30 << 0 << "t(6):\t9223372036854775807";
+        QTest::newRow("hours") << 7 << 7.2e12 << 5 << "t(7):\t2.000";
+    }
+    void runLine() {
+        QFETCH(int, run);
+        QFETCH(double, nanoseconds);
+        QFETCH(int, unit);
+        QFETCH(QString, line);
+        QCOMPARE(ovqt::BenchmarkThread::runLine(run, nanoseconds, unit), line);
+    }
+
+    void threeRunsInNanoseconds() {
+        ovqt::Benchmark window;
+        const std::unique_ptr<ov::Engine> engine = heater();
+        window.setEngine(engine.get());
+        child<QSpinBox>(window, "sbx_runs")->setValue(3);
+        auto* units = child<QComboBox>(window, "cbx_timeUnits");
+        units->setCurrentIndex(units->findText("nanoseconds"));
+        child<QSpinBox>(window, "sbx_input_values")->setValue(10);
+        QVERIFY(runToTheEnd(window));
+
+        const QStringList lines = summary(window).split('\n');
+        QVERIFY2(lines.size() > 9, qPrintable(summary(window)));
+        QCOMPARE(lines[0], QString("Run\tTime (nanoseconds)"));
+        QCOMPARE(lines[1], QString("---\t") + QString(18, '-'));
+        for (int i = 1; i <= 3; ++i) {
+            QVERIFY2(QRegularExpression(QString("^t\\(%1\\):\\t\\d+$").arg(i)).match(lines[1 + i]).hasMatch(),
+                     qPrintable(lines[1 + i]));
+        }
+        QCOMPARE(lines.mid(5, 4), QStringList({"", "", "SUMMARY", "======="}));
+        QCOMPARE(summaryKeys(summary(window)), kSizeKeys + kTimeKeys);
+        QVERIFY(lines.contains("runs: 3"));
+        QVERIFY(lines.contains("evaluations: 10"));
+        QVERIFY(lines.contains("units: nanoseconds"));
+        QCOMPARE(child<QProgressBar>(window, "progressBar")->value(), 100);
+        QCOMPARE(ovqt::Settings().value("Benchmark/runs").toInt(), 3);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        ovqt::test::saveScreenshot(&window, "Benchmark");
+    }
+
+    void datasets_data() {
+        QTest::addColumn<QByteArray>("dataset");
+        QTest::addColumn<bool>("errorKeys");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("inputs only") << QByteArray("temperature\n0\n10\n20\n") << false << QString();
+        QTest::newRow("expected outputs")
+            << QByteArray("temperature power\n# a comment\n0 100\n\n20 50\n40 0\n") << true << QString();
+    }
+    void datasets() {
+        QFETCH(QByteArray, dataset);
+        QFETCH(bool, errorKeys);
+        QTemporaryDir folder;
+        const QString path = folder.filePath("rows.ovd");
+        writeText(path, dataset);
+        ovqt::Benchmark window;
+        const std::unique_ptr<ov::Engine> engine = heater();
+        window.setEngine(engine.get());
+        child<QSpinBox>(window, "sbx_runs")->setValue(2);
+        child<QLineEdit>(window, "led_from_file")->setText(path);
+        QVERIFY(child<QRadioButton>(window, "rbt_from_file")->isChecked());
+        QVERIFY(runToTheEnd(window));
+        QCOMPARE(summaryKeys(summary(window)), errorKeys ? kSizeKeys + kErrorKeys + kTimeKeys : kSizeKeys + kTimeKeys);
+    }
+
+    void shortRowEndsWithTheError() {
+        QTemporaryDir folder;
+        const QString path = folder.filePath("short.ovd");
+        ov::Engine engine = *inputs(2);
+        writeText(path, "in0 in1 out\n0 0 0\n0.5\n1 1 1\n");
+        ovqt::Benchmark window;
+        window.setEngine(&engine);
+        child<QSpinBox>(window, "sbx_runs")->setValue(3);
+        child<QLineEdit>(window, "led_from_file")->setText(path);
+        QVERIFY(runToTheEnd(window));
+        const QString text = summary(window);
+        QVERIFY2(text.contains("\n\n\nERROR\n=====\n[benchmark error] the number of input values given <1> at line <2> "
+                               "must be at least the same number of input variables <2> in the engine"),
+                 qPrintable(text));
+        QVERIFY(!text.contains("SUMMARY"));
+        QVERIFY(!text.contains("t(1)"));
+        QCOMPARE(child<QProgressBar>(window, "progressBar")->value(), 100);
+    }
+
+    void datasetErrorsAtStart_data() {
+        QTest::addColumn<bool>("exists");
+        QTest::addColumn<QString>("header");
+        QTest::newRow("missing") << false << "File to read dataset from could not be opened";
+        QTest::newRow("bad number") << true << "[conversion error] from &lt;x&gt; to scalar";
+    }
+    void datasetErrorsAtStart() {
+        QFETCH(bool, exists);
+        QFETCH(QString, header);
+        QTemporaryDir folder;
+        const QString path = folder.filePath("bad.ovd");
+        if (exists) writeText(path, "temperature power\n0 1\n1 x\n");
+        ModalResponder responder;
+        responder.answer("Benchmark Error", QDialogButtonBox::Ok);
+        ovqt::Benchmark window;
+        const std::unique_ptr<ov::Engine> engine = heater();
+        window.setEngine(engine.get());
+        child<QLineEdit>(window, "led_from_file")->setText(path);
+        child<QPushButton>(window, "btn_start")->click();
+        QCOMPARE(responder.pending(), 0);
+        QVERIFY2(responder.seen().last().header.startsWith("<p style='white-space:pre;'>" + header),
+                 qPrintable(responder.seen().last().header));
+        QCOMPARE(responder.seen().last().body, path);
+        QVERIFY(!window.thread()->isRunning() && !window.thread()->isFinished());
+    }
+
+    void outOfMemoryWhilePreparing() {
+#if !OVQT_FAILING_ALLOCATIONS
+        QSKIP("allocations cannot be made to fail in this build");
+#else
+        ModalResponder responder;
+        responder.answer("Benchmark Error", QDialogButtonBox::Ok);
+        ovqt::Benchmark window;
+        const std::unique_ptr<ov::Engine> engine = inputs(2);
+        window.setEngine(engine.get());
+        child<QSpinBox>(window, "sbx_input_values")->setValue(2000);
+        failAllocationsAbove = 4 << 20;
+        child<QPushButton>(window, "btn_start")->click();
+        failAllocationsAbove = 0;
+        QCOMPARE(responder.pending(), 0);
+        QCOMPARE(responder.seen().last().header,
+                 ovqt::Operation::preformatted("Not enough memory for the combinations of input values."));
+        QVERIFY(!window.thread()->isRunning() && !window.thread()->isFinished());
+#endif
+    }
+
+    void fileNames() {
+        ovqt::Benchmark window;
+        auto* toFile = child<QLineEdit>(window, "led_to_file");
+        auto* fromFile = child<QLineEdit>(window, "led_from_file");
+        auto* save = child<QCheckBox>(window, "cbx_save_file");
+        toFile->setText("out.txt");
+        QVERIFY(save->isChecked());
+        toFile->clear();
+        QVERIFY(!save->isChecked());
+
+        fromFile->setText("rows.ovd");
+        QVERIFY(child<QRadioButton>(window, "rbt_from_file")->isChecked());
+        QVERIFY(!child<QSpinBox>(window, "sbx_input_values")->isEnabled());
+        QVERIFY(!child<QSpinBox>(window, "sbx_total_values")->isEnabled());
+        QVERIFY(fromFile->isEnabled());
+        fromFile->clear();
+        // An empty path leaves the choice as it is.
+        QVERIFY(child<QRadioButton>(window, "rbt_from_file")->isChecked());
+        child<QRadioButton>(window, "rbt_generate")->click();
+        QVERIFY(child<QSpinBox>(window, "sbx_input_values")->isEnabled());
+        QVERIFY(!fromFile->isEnabled());
+    }
+
+    void browse_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("edit");
+        QTest::newRow("input") << "btn_browse_input" << int(ovqt::FileDialogs::OpenFile) << "Select input dataset"
+                               << "Ovinta Dataset (*.ovd);;All files (*.*)"
+                               << "led_from_file";
+        QTest::newRow("output") << "btn_browse_output" << int(ovqt::FileDialogs::SaveFile) << "Export to"
+                                << "Text file (*.txt)"
+                                << "led_to_file";
+    }
+    void browse() {
+        QFETCH(QString, button);
+        QFETCH(int, kind);
+        QFETCH(QString, caption);
+        QFETCH(QString, filter);
+        QFETCH(QString, edit);
+        ovqt::test::ScriptedFileDialogs dialogs;
+        ovqt::Benchmark window;
+        child<QRadioButton>(window, "rbt_from_file")->setChecked(true);
+        auto* browse = window.findChild<QToolButton*>(button);
+        dialogs.push("");
+        browse->click();
+        QCOMPARE(window.findChild<QLineEdit*>(edit)->text(), QString());
+        dialogs.push("/tmp/somewhere/file.any");
+        browse->click();
+        QCOMPARE(dialogs.requests().size(), 2);
+        const ovqt::FileDialogs::Request& request = dialogs.requests().first();
+        QCOMPARE(int(request.kind), kind);
+        QCOMPARE(request.caption, caption);
+        QCOMPARE(request.filter, filter);
+        QCOMPARE(request.directory, QString("."));
+        QCOMPARE(window.findChild<QLineEdit*>(edit)->text(), QString("/tmp/somewhere/file.any"));
+        QCOMPARE(ovqt::Settings().value("recentLocation").toString(), QString("/tmp/somewhere"));
+        QVERIFY(child<QCheckBox>(window, "cbx_save_file")->isChecked() == (edit == "led_to_file"));
+    }
+
+    void saveSummary_data() {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("header");
+        QTest::newRow("file") << "summary.txt"
+                              << "Benchmark"
+                              << "Benchmark successfully saved.";
+        QTest::newRow("replaced file") << "existing.txt"
+                                       << "Benchmark"
+                                       << "Benchmark successfully saved.";
+        QTest::newRow("device full") << "/dev/full"
+                                     << "Save Summary"
+                                     << "File could not be saved.";
+        QTest::newRow("missing folder") << "no/such/folder/summary.txt"
+                                        << "Save Summary"
+                                        << "File could not be created.";
+    }
+    void saveSummary() {
+        QFETCH(QString, target);
+        QFETCH(QString, title);
+        QFETCH(QString, header);
+        if (target.startsWith("/dev/") && !QFile::exists(target)) QSKIP("no such device here");
+        QTemporaryDir folder;
+        const QString path = target.startsWith('/') ? target : folder.filePath(target);
+        if (target == "existing.txt") writeText(path, QByteArray(100000, 'x'));
+        ModalResponder responder;
+        responder.answer(title, QDialogButtonBox::Ok);
+        ovqt::Benchmark window;
+        std::unique_ptr<ov::Engine> engine = heater();
+        engine->setName("Heizung \xc3\xbc \xe2\x82\xac");
+        window.setEngine(engine.get());
+        child<QSpinBox>(window, "sbx_runs")->setValue(2);
+        child<QLineEdit>(window, "led_to_file")->setText(path);
+        QVERIFY(runToTheEnd(window));
+        QCOMPARE(responder.pending(), 0);
+        QCOMPARE(responder.seen().size(), 1);
+        QCOMPARE(responder.seen().last().header, ovqt::Operation::preformatted(header));
+        QCOMPARE(responder.seen().last().body, path);
+        if (title == "Benchmark") {
+            QVERIFY(summary(window).contains(QString::fromUtf8("name: Heizung \xc3\xbc \xe2\x82\xac")));
+            QCOMPARE(readBytes(path), summary(window).toUtf8());
+        }
+        if (target == "/dev/full") QVERIFY(!QFileInfo(target).isFile());
+    }
+
+    void restartedDuringRunsThenDeleted() {
+        QTemporaryDir folder;
+        const QString path = folder.filePath("summary.txt");
+        ModalResponder responder;
+        constexpr int restarts = 20;
+        for (int i = 0; i < restarts; ++i) responder.answer("Benchmark", QDialogButtonBox::Ok);
+        auto* window = new ovqt::Benchmark;
+        const std::unique_ptr<ov::Engine> engine = heater();
+        window->setEngine(engine.get());
+        child<QSpinBox>(*window, "sbx_runs")->setValue(1000000);
+        child<QSpinBox>(*window, "sbx_input_values")->setValue(500);
+        child<QLineEdit>(*window, "led_to_file")->setText(path);
+        window->show();
+        auto* start = child<QPushButton>(*window, "btn_start");
+        const auto saved = [&responder] { return responder.seen().size(); };
+        for (int i = 0; i <= restarts; ++i) {
+            QTest::mouseClick(start, Qt::LeftButton);
+            // Every earlier run has finished and saved its summary, and the new one is under way.
+            QTRY_COMPARE_WITH_TIMEOUT(saved(), i, 20000);
+            QTRY_VERIFY_WITH_TIMEOUT(summary(*window).contains("t(1):"), 20000);
+            QVERIFY(window->thread()->isRunning());
+        }
+        for (const ModalResponder::Seen& seen : responder.seen()) {
+            QCOMPARE(seen.header, ovqt::Operation::preformatted("Benchmark successfully saved."));
+        }
+        // The last saved text is a stopped run's whole summary.
+        const QString savedText = QString::fromUtf8(readBytes(path));
+        QVERIFY2(savedText.startsWith("Run\tTime (milliseconds)\n"), qPrintable(savedText.left(200)));
+        QVERIFY(savedText.contains("\n\n\nSUMMARY\n=======\nlibrary: "));
+
+        // Deleted mid-run: the run in hand ends, then everything goes.
+        QPointer<ovqt::BenchmarkThread> thread = window->thread();
+        QVERIFY(thread->isRunning());
+        delete window;
+        QVERIFY(thread.isNull());
+        QCoreApplication::processEvents();
+        QCOMPARE(responder.seen().size(), restarts);
+    }
+};
+
+OVQT_TEST_MAIN(BenchmarkTest)
+#include "BenchmarkTest.moc"

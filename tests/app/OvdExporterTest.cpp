@@ -1,0 +1,411 @@
+// The dataset export window: its count of combinations, the header preview, and datasets written to a file
+// or shown as text, with the failures that must leave an existing file whole.
+#include "ImEx.h"
+#include "OvdExporter.h"
+#include "Settings.h"
+
+#include "support/TestMain.h"
+
+#include "ov/Engine.h"
+#include "ov/imex/OvlImporter.h"
+#include "ov/variable/InputVariable.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWidgetAction>
+
+#include <sys/stat.h>
+#include <memory>
+#include <string>
+
+using ovqt::test::ModalResponder;
+
+namespace {
+
+// An engine of that many inputs over 0..1 and one output, whose rule reads the first input.
+std::unique_ptr<ov::Engine> engineWith(int inputs) {
+    std::string text = "Engine: grid\n";
+    for (int i = 1; i <= inputs; ++i) {
+        text += "InputVariable: in" + std::to_string(i) +
+                "\n  enabled: true\n  range: 0.000 1.000\n  term: low Triangle 0.000 0.000 1.000\n";
+    }
+    text +=
+        "OutputVariable: out\n  enabled: true\n  range: 0.000 1.000\n  aggregation: Maximum\n"
+        "  defuzzifier: Centroid 100\n  default: nan\n  term: low Triangle 0.000 0.000 1.000\n";
+    if (inputs > 0) {
+        text +=
+            "RuleBlock: rules\n  enabled: true\n  implication: Minimum\n  activation: General\n"
+            "  rule: if in1 is low then out is low\n";
+    }
+    return std::unique_ptr<ov::Engine>(ov::OvlImporter("\n").fromString(text));
+}
+
+QByteArray bytesOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+// Chooses the entry of the pop-up menu that opens next.
+void chooseFromNextMenu(const QString& text) {
+    QTimer::singleShot(0, [text] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        for (QAction* action : menu->actions()) {
+            if (action->text() != text) continue;
+            menu->setActiveAction(action);
+            QTest::keyClick(menu, Qt::Key_Return);
+            return;
+        }
+        menu->close();
+        QFAIL(qPrintable("no menu entry " + text));
+    });
+}
+
+// The window of a fresh engine, with the named children at hand.
+struct Window {
+    explicit Window(int inputs) : engine(engineWith(inputs)) {
+        window.setEngine(engine.get());
+        values = window.findChild<QSpinBox*>("sbx_input_values");
+        total = window.findChild<QSpinBox*>("sbx_total_values");
+        list = window.findChild<QListWidget*>("lst_inputVariables");
+        saveFile = window.findChild<QCheckBox*>("cbx_save_file");
+        toFile = window.findChild<QLineEdit*>("led_to_file");
+        fromFile = window.findChild<QLineEdit*>("led_from_file");
+        header = window.findChild<QLineEdit*>("led_header");
+        exportButton = window.findChild<QPushButton*>("btnExport");
+    }
+    std::unique_ptr<ov::Engine> engine;
+    ovqt::OvdExporter window;
+    QSpinBox* values;
+    QSpinBox* total;
+    QListWidget* list;
+    QCheckBox* saveFile;
+    QLineEdit* toFile;
+    QLineEdit* fromFile;
+    QLineEdit* header;
+    QPushButton* exportButton;
+};
+
+}  // namespace
+
+class OvdExporterTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { ovqt::test::resetSettings(); }
+
+    void counts_data() {
+        QTest::addColumn<int>("inputs");
+        QTest::addColumn<int>("unchecked");
+        QTest::addColumn<int>("values");
+        QTest::addColumn<int>("shown");
+        QTest::newRow("two inputs") << 2 << 0 << 10 << 100;
+        QTest::newRow("one input") << 1 << 0 << 10 << 10;
+        QTest::newRow("no inputs") << 0 << 0 << 10 << 1;
+        QTest::newRow("none checked") << 3 << 3 << 10 << 1;
+        QTest::newRow("one of three unchecked") << 3 << 1 << 10 << 100;
+    }
+    void counts() {
+        QFETCH(int, inputs);
+        QFETCH(int, unchecked);
+        QFETCH(int, values);
+        QFETCH(int, shown);
+        Window w(inputs);
+        for (int i = 0; i < unchecked; ++i) w.list->item(i)->setCheckState(Qt::Unchecked);
+        w.values->setValue(values);
+        QCOMPARE(w.total->value(), shown);
+        QCOMPARE(w.window.combinations(), qint64(shown));
+    }
+
+    void question_data() {
+        QTest::addColumn<QString>("threshold");
+        QTest::addColumn<bool>("saving");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<bool>("savingAfter");
+        QTest::newRow("at the threshold") << "100" << false << 0 << false << false;
+        QTest::newRow("one above, No") << "99" << false << int(QDialogButtonBox::No) << true << false;
+        QTest::newRow("one above, Yes") << "99" << false << int(QDialogButtonBox::Yes) << true << true;
+        QTest::newRow("not a number reads 0") << "abc" << false << int(QDialogButtonBox::No) << true << false;
+        QTest::newRow("saving to a file") << "abc" << true << 0 << false << true;
+    }
+    void question() {
+        QFETCH(QString, threshold);
+        QFETCH(bool, saving);
+        QFETCH(int, answer);
+        QFETCH(bool, asked);
+        QFETCH(bool, savingAfter);
+        Window w(2);
+        ovqt::Settings().setValue("ImEx/OvdExporter.warningThreshold", threshold);
+        w.saveFile->setChecked(saving);
+        ModalResponder responder;
+        if (asked) responder.answer("Excessive Memory Required", QDialogButtonBox::StandardButton(answer));
+        w.values->setValue(10);
+        QCOMPARE(w.total->value(), 100);
+        QCOMPARE(responder.pending(), 0);
+        QCOMPARE(responder.seen().size(), asked ? 1 : 0);
+        if (asked) {
+            QVERIFY(responder.seen().first().header.contains(
+                "Exporting 100 combinations may require too much memory to show in QtOvinta."));
+        }
+        QCOMPARE(w.saveFile->isChecked(), savingAfter);
+    }
+
+    // A count beyond 32 bits: the box shows what it can, the question tells the real count.
+    void hugeCountAsksWithTheRealCount() {
+        Window w(4);
+        ModalResponder responder;
+        responder.answer("Excessive Memory Required", QDialogButtonBox::No);
+        w.values->setValue(1000);
+        QCOMPARE(w.total->value(), 999999999);
+        QCOMPARE(w.window.combinations(), qint64(1000000000000));
+        QCOMPARE(responder.seen().size(), 1);
+        QVERIFY2(responder.seen().first().header.contains(
+                     "Exporting 1000000000000 combinations may require too much memory to show in QtOvinta.\n"
+                     "To avoid memory issues, the dataset should be exported to a file."),
+                 qPrintable(responder.seen().first().header));
+    }
+
+    void listMenuRecounts_data() {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<int>("shown");
+        QTest::newRow("Activate inverse") << "Activate inverse" << 10;
+        QTest::newRow("Activate all") << "Activate all" << 1000;
+        QTest::newRow("Deactivate all") << "Deactivate all" << 1;
+    }
+    void listMenuRecounts() {
+        QFETCH(QString, entry);
+        QFETCH(int, shown);
+        Window w(3);
+        w.values->setValue(10);
+        w.list->item(0)->setCheckState(Qt::Unchecked);
+        w.window.onChangeValue();
+        QCOMPARE(w.total->value(), 100);
+        chooseFromNextMenu(entry);
+        w.window.onRequestContextMenuOnInputVariables(QPoint(5, 5));
+        QCOMPARE(w.total->value(), shown);
+    }
+
+    void fixedValuesMenuHoldsTheUncheckedInputs() {
+        Window w(3);
+        std::unique_ptr<QMenu> all = w.window.fixedValuesMenu();
+        QCOMPARE(all->actions().size(), 1);
+        QCOMPARE(all->actions().first()->text(), QString("(empty)"));
+        QVERIFY(!all->actions().first()->isEnabled());
+        w.list->item(1)->setCheckState(Qt::Unchecked);
+        std::unique_ptr<QMenu> one = w.window.fixedValuesMenu();
+        QCOMPARE(one->actions().size(), 1);
+        QVERIFY(qobject_cast<QWidgetAction*>(one->actions().first()));
+    }
+
+    void headerPreview() {
+        Window w(2);
+        QCOMPARE(w.header->text(), QString("in1 in2 out"));
+        w.window.findChild<QRadioButton*>("rbt_tabs")->click();
+        QCOMPARE(w.header->text(), QString("in1\tin2\tout"));
+        QCOMPARE(w.header->toolTip(), w.header->text());
+        // Every name stays, greyed when no header is written.
+        w.window.findChild<QCheckBox*>("cbx_input_values")->click();
+        w.window.findChild<QCheckBox*>("cbx_header")->click();
+        QCOMPARE(w.header->text(), QString("in1\tin2\tout"));
+        QVERIFY(!w.header->isEnabled());
+    }
+
+    void storedSeparator_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("spaces");
+        QTest::newRow("space") << "space" << true;
+        QTest::newRow("other case") << "Space" << false;
+        QTest::newRow("tabulation") << "tabulation" << false;
+    }
+    void storedSeparator() {
+        QFETCH(QString, stored);
+        QFETCH(bool, spaces);
+        ovqt::Settings().setValue("ImEx/OvdExporter.separator", stored);
+        Window w(2);
+        QCOMPARE(w.window.findChild<QRadioButton*>("rbt_spaces")->isChecked(), spaces);
+        QCOMPARE(w.header->text(), spaces ? QString("in1 in2 out") : QString("in1\tin2\tout"));
+    }
+
+    // Every combination of the checked inputs, each unchecked column at the value fixed for it.
+    void exportGridToFile() {
+        Window w(3);
+        w.values->setValue(4);
+        w.list->item(2)->setCheckState(Qt::Unchecked);
+        w.window.onChangeValue();
+        w.window.engine()->getInputVariable(2)->setValue(0.25);
+        QTemporaryDir folder;
+        const QString path = folder.filePath("grid.ovd");
+        w.toFile->setText(path);
+        QVERIFY(w.saveFile->isChecked());
+        ModalResponder responder;
+        responder.answer("Ovinta Dataset (OVD)", QDialogButtonBox::Ok);
+        w.exportButton->click();
+        QCOMPARE(responder.seen().size(), 1);
+        QVERIFY(responder.seen().first().header.contains("File successfully saved."));
+        QCOMPARE(responder.seen().first().body, path);
+
+        const QStringList lines = QString::fromUtf8(bytesOf(path)).split('\n');
+        QCOMPARE(lines.size(), 1 + 16 + 1);
+        QCOMPARE(lines.first(), QString("in1 in2 in3 out"));
+        QCOMPARE(lines.last(), QString());
+        QStringList pairs;
+        for (int i = 1; i <= 16; ++i) {
+            const QStringList row = lines.at(i).split(' ');
+            QCOMPARE(row.size(), 4);
+            QCOMPARE(row.at(2), QString("0.250"));
+            pairs.append(row.at(0) + " " + row.at(1));
+        }
+        QCOMPARE(pairs.first(), QString("0.000 0.000"));
+        QCOMPARE(pairs.at(1), QString("0.000 0.333"));
+        QCOMPARE(pairs.last(), QString("1.000 1.000"));
+        QCOMPARE(pairs.removeDuplicates(), 0);
+    }
+
+    // Failed saves: an existing file stays as it was, the settings are written all the same.
+    void failedSaves_data() {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("source");  // the rows to read; empty to generate them
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("header");
+        QTest::addColumn<QString>("bodyEnd");
+        QTest::newRow("short third line")
+            << "data.ovd"
+            << "in1 in2\n0.1 0.2\n0.3\n0.5 0.5\n"
+            << "Ovinta Dataset (OVD)"
+            << "File could not be saved."
+            << "[export error] engine has <2> input variables, but input data provides <1> values";
+        QTest::newRow("full device") << "/dev/full"
+                                     << ""
+                                     << "Ovinta Dataset (OVD)"
+                                     << "File could not be saved."
+                                     << "/dev/full";
+        QTest::newRow("missing folder") << "missing/data.ovd"
+                                        << ""
+                                        << "Export Error"
+                                        << "File could not be created."
+                                        << "missing/data.ovd";
+        QTest::newRow("missing source") << "data.ovd"
+                                        << "-"
+                                        << "Ovinta Dataset (OVD)"
+                                        << "File could not be saved."
+                                        << "data.ovd\nFile could not be opened.";
+    }
+    void failedSaves() {
+        QFETCH(QString, target);
+        QFETCH(QString, source);
+        QFETCH(QString, title);
+        QFETCH(QString, header);
+        QFETCH(QString, bodyEnd);
+        if (target.startsWith('/') && !QFile::exists(target)) QSKIP("no such device here");
+        Window w(2);
+        QTemporaryDir folder;
+        const QString path = target.startsWith('/') ? target : folder.filePath(target);
+        const QByteArray old("the user's only copy\n");
+        if (!target.startsWith('/') && !target.contains('/')) writeBytes(path, old);
+        if (!source.isEmpty()) {
+            const QString sourcePath = folder.filePath("rows.ovd");
+            if (source != "-") writeBytes(sourcePath, source.toUtf8());
+            w.fromFile->setText(sourcePath);
+        }
+        w.window.findChild<QRadioButton*>("rbt_tabs")->click();
+        w.window.findChild<QCheckBox*>("cbx_header")->click();
+        w.toFile->setText(path);
+        ModalResponder responder;
+        if (source == "-") responder.answer("Export Error", QDialogButtonBox::Ok);
+        responder.answer(title, QDialogButtonBox::Ok);
+        w.exportButton->click();
+        QCOMPARE(responder.pending(), 0);
+        const ModalResponder::Seen last = responder.seen().last();
+        QVERIFY2(last.header.contains(header), qPrintable(last.header));
+        if (source == "-") QVERIFY(responder.seen().first().header.contains("File could not be opened."));
+        if (source.contains("0.3\n")) QVERIFY2(last.body.contains("writing line <3>"), qPrintable(last.body));
+        QVERIFY2(last.body.startsWith(path) && last.body.contains(bodyEnd), qPrintable(last.body));
+
+        if (target.startsWith('/')) {
+            struct stat info {};
+            QCOMPARE(stat(QFile::encodeName(path).constData(), &info), 0);
+            QVERIFY(S_ISCHR(info.st_mode));
+        } else if (!target.contains('/')) {
+            QCOMPARE(bytesOf(path), old);
+        } else {
+            QVERIFY(!QFile::exists(path));
+        }
+        ovqt::Settings settings;
+        QCOMPARE(settings.value("ImEx/OvdExporter.separator").toString(), QString("tabulation"));
+        QCOMPARE(settings.value("ImEx/OvdExporter.exportHeaders").toBool(), false);
+    }
+
+    void rowsFromAFileToTheTextWindow() {
+        Window w(2);
+        QTemporaryDir folder;
+        const QString sourcePath = folder.filePath("rows.ovd");
+        writeBytes(sourcePath, "a b\n# a comment\n0.1 0.2\n1 0\n");
+        w.fromFile->setText(sourcePath);
+        QVERIFY(w.window.findChild<QRadioButton*>("rbt_from_file")->isChecked());
+        QVERIFY(!w.values->isEnabled());
+        w.window.findChild<QCheckBox*>("cbx_output_values")->click();
+        w.exportButton->click();
+        const QList<ovqt::ImEx*> shown = w.window.findChildren<ovqt::ImEx*>();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown.first()->title(), QString("Export to Ovinta Dataset (OVD)"));
+        QCOMPARE(shown.first()->text(), QString("in1 in2\n0.100 0.200\n1.000 0.000\n"));
+        QCOMPARE(ovqt::Settings().value("ImEx/OvdExporter.exportOutputValues").toBool(), false);
+    }
+
+    void textWindowFailures_data() {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("header");
+        QTest::addColumn<QString>("body");
+        QTest::newRow("missing source") << "-"
+                                        << "File to read values from could not be opened."
+                                        << "rows.ovd";
+        QTest::newRow("bad number") << "0.1 0.2\nx 0.3\n"
+                                    << "Ovinta Dataset (OVD) could not be exported."
+                                    << "[conversion error] from <x> to scalar";
+    }
+    void textWindowFailures() {
+        QFETCH(QString, source);
+        QFETCH(QString, header);
+        QFETCH(QString, body);
+        Window w(2);
+        QTemporaryDir folder;
+        const QString sourcePath = folder.filePath("rows.ovd");
+        if (source != "-") writeBytes(sourcePath, source.toUtf8());
+        w.fromFile->setText(sourcePath);
+        ModalResponder responder;
+        responder.answer("Export Error", QDialogButtonBox::Ok);
+        w.exportButton->click();
+        QCOMPARE(responder.seen().size(), 1);
+        QVERIFY2(responder.seen().first().header.contains(header), qPrintable(responder.seen().first().header));
+        QVERIFY2(responder.seen().first().body.contains(body), qPrintable(responder.seen().first().body));
+        QVERIFY(w.window.findChildren<ovqt::ImEx*>().isEmpty());
+    }
+
+    void screenshot() {
+        Window w(5);
+        w.values->setValue(10);
+        w.list->item(3)->setCheckState(Qt::Unchecked);
+        w.window.onChangeValue();
+        w.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+        QVERIFY(w.window.width() <= 800 && w.window.height() <= 600);
+        QVERIFY(!ovqt::test::saveScreenshot(&w.window, "OvdExporter").isEmpty());
+    }
+};
+
+OVQT_TEST_MAIN(OvdExporterTest)
+#include "OvdExporterTest.moc"

@@ -1,0 +1,360 @@
+// The R script export window: its count, its colours, and scripts written to a file or shown as text with the
+// dataset embedded or written beside them.
+#include "ImEx.h"
+#include "Operation.h"
+#include "RScriptExporter.h"
+#include "Settings.h"
+#include "Skins.h"
+
+#include "support/TestMain.h"
+
+#include "ov/Engine.h"
+#include "ov/imex/OvlImporter.h"
+#include "ov/variable/InputVariable.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+#include <sys/stat.h>
+#include <memory>
+#include <sstream>
+#include <string>
+
+using ovqt::test::ModalResponder;
+
+namespace {
+
+// An engine of that many inputs over 0..1 and of outputs over 0..1, whose rule reads the first input.
+std::unique_ptr<ov::Engine> engineWith(int inputs, int outputs = 1) {
+    std::string text = "Engine: surface\n";
+    for (int i = 1; i <= inputs; ++i) {
+        text += "InputVariable: in" + std::to_string(i) +
+                "\n  enabled: true\n  range: 0.000 1.000\n  term: low Triangle 0.000 0.000 1.000\n";
+    }
+    for (int o = 1; o <= outputs; ++o) {
+        text += "OutputVariable: out" + std::to_string(o) +
+                "\n  enabled: true\n  range: 0.000 1.000\n  aggregation: Maximum\n"
+                "  defuzzifier: Centroid 100\n  default: nan\n  term: low Triangle 0.000 0.000 1.000\n";
+    }
+    if (inputs > 0 && outputs > 0) {
+        text +=
+            "RuleBlock: rules\n  enabled: true\n  implication: Minimum\n  activation: General\n"
+            "  rule: if in1 is low then out1 is low\n";
+    }
+    return std::unique_ptr<ov::Engine>(ov::OvlImporter("\n").fromString(text));
+}
+
+QByteArray bytesOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+struct Window {
+    explicit Window(int inputs, int outputs = 1) : engine(engineWith(inputs, outputs)) {
+        window.setEngine(engine.get());
+        values = window.findChild<QSpinBox*>("sbx_input_values");
+        total = window.findChild<QSpinBox*>("sbx_total_values");
+        inputA = window.findChild<QComboBox*>("cbx_inputA");
+        inputB = window.findChild<QComboBox*>("cbx_inputB");
+        outputs_ = window.findChild<QListWidget*>("lst_outputVariables");
+        exportOvd = window.findChild<QCheckBox*>("cbx_exportOvd");
+        datasetFile = window.findChild<QLineEdit*>("led_exportOvd");
+        saveFile = window.findChild<QCheckBox*>("cbx_save_file");
+        toFile = window.findChild<QLineEdit*>("led_to_file");
+        fromFile = window.findChild<QLineEdit*>("led_from_file");
+        exportButton = window.findChild<QPushButton*>("btn_export");
+        skins = window.findChild<ovqt::Skins*>("skins");
+    }
+    std::unique_ptr<ov::Engine> engine;
+    ovqt::RScriptExporter window;
+    QSpinBox* values;
+    QSpinBox* total;
+    QComboBox* inputA;
+    QComboBox* inputB;
+    QListWidget* outputs_;
+    QCheckBox* exportOvd;
+    QLineEdit* datasetFile;
+    QCheckBox* saveFile;
+    QLineEdit* toFile;
+    QLineEdit* fromFile;
+    QPushButton* exportButton;
+    ovqt::Skins* skins;
+};
+
+}  // namespace
+
+class RScriptExporterTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { ovqt::test::resetSettings(); }
+
+    void counts_data() {
+        QTest::addColumn<int>("inputs");
+        QTest::addColumn<int>("b");  // index for input B, -1 to keep the window's choice
+        QTest::addColumn<int>("shown");
+        QTest::newRow("two different inputs") << 3 << -1 << 100;
+        QTest::newRow("A equals B") << 3 << 0 << 10;
+        QTest::newRow("single input on both axes") << 1 << -1 << 10;
+        QTest::newRow("no inputs") << 0 << -1 << 1;
+    }
+    void counts() {
+        QFETCH(int, inputs);
+        QFETCH(int, b);
+        QFETCH(int, shown);
+        Window w(inputs);
+        if (b >= 0) w.inputB->setCurrentIndex(b);
+        w.values->setValue(10);
+        QCOMPARE(w.total->value(), shown);
+        QCOMPARE(w.window.combinations(), qint64(shown));
+    }
+
+    void questionUsesTheRealCount() {
+        Window w(2);
+        ModalResponder responder;
+        responder.answer("Excessive Memory Required", QDialogButtonBox::Yes);
+        w.values->setValue(2000000);
+        QCOMPARE(w.total->value(), 999999999);
+        QCOMPARE(responder.seen().size(), 1);
+        QVERIFY2(responder.seen().first().header.contains(
+                     "Exporting 4000000000000 combinations may require too much memory to show in QtOvinta. "
+                     "To avoid memory issues, the R script should be exported to a file."),
+                 qPrintable(responder.seen().first().header));
+        QVERIFY(w.saveFile->isChecked());
+    }
+
+    // The dataset file beside the script: every pair of A and B, the other input at its fixed value.
+    void datasetFileBesideTheScript() {
+        Window w(3);
+        w.values->setValue(10);
+        w.window.engine()->getInputVariable(2)->setValue(0.25);
+        QTemporaryDir folder;
+        const QString dataset = folder.filePath("surface.ovd");
+        const QString script = folder.filePath("surface.R");
+        w.datasetFile->setText(dataset);
+        w.toFile->setText(script);
+        QVERIFY(w.exportOvd->isChecked() && w.saveFile->isChecked());
+        ModalResponder responder;
+        responder.answer("R Surface Script Exporter", QDialogButtonBox::Ok);
+        w.exportButton->click();
+        QCOMPARE(responder.seen().size(), 1);
+        QVERIFY(responder.seen().first().header.contains("R script and data.frame were successfully created."));
+        QCOMPARE(responder.seen().first().body, script + "\n" + dataset);
+
+        const QStringList lines = QString::fromUtf8(bytesOf(dataset)).split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 1 + 100);
+        QCOMPARE(lines.first(), QString("in1 in2 in3 out1"));
+        for (int i = 1; i < lines.size(); ++i) QCOMPARE(lines.at(i).split(' ').at(2), QString("0.250"));
+        const QString text = QString::fromUtf8(bytesOf(script));
+        QVERIFY(text.contains("engine.ovdFile = \"" + dataset + "\""));
+        QVERIFY(!text.contains("engine.ovd = "));
+    }
+
+    void emptyDatasetPathWritesNoScript() {
+        Window w(2);
+        QTemporaryDir folder;
+        const QString script = folder.filePath("surface.R");
+        w.toFile->setText(script);
+        w.exportOvd->setChecked(true);
+        ModalResponder responder;
+        responder.answer("Export Error", QDialogButtonBox::Ok);
+        w.exportButton->click();
+        QCOMPARE(responder.seen().size(), 1);
+        const QString header = responder.seen().first().header;
+        QVERIFY2(header.contains("[file error] file &lt;&gt; could not be created"), qPrintable(header));
+        QCOMPARE(responder.seen().first().body, QString());
+        QVERIFY(!QFile::exists(script));
+    }
+
+    // The embedded dataset shown as text, with the chooser's colours.
+    void scriptInTheTextWindow() {
+        Window w(2, 2);
+        w.values->setValue(3);
+        w.outputs_->item(1)->setCheckState(Qt::Unchecked);
+        w.skins->setMinimumColor(QColor("#102030"));
+        w.exportButton->click();
+        const QList<ovqt::ImEx*> shown = w.window.findChildren<ovqt::ImEx*>();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown.first()->title(), QString("Export to R Surface Script (R)"));
+        const QString text = shown.first()->text();
+        QVERIFY(text.contains("library(ggplot2);"));
+        QVERIFY(text.contains("engine.ovd = \"in1 in2 out1 out2\n"));
+        QVERIFY(text.contains("low=\"#102030\""));
+        QVERIFY(text.contains("out1") && !text.contains("engine.plot.i1i2_o2"));
+    }
+
+    void writeScriptFailures_data() {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("header");
+        QTest::addColumn<QString>("body");
+        QTest::newRow("missing rows file") << "-"
+                                           << "File could not be opened."
+                                           << "rows.ovd";
+        QTest::newRow("short row") << "0.1 0.2\n0.3\n"
+                                   << "[export error] engine has &lt;2&gt; input variables"
+                                   << "";
+    }
+    void writeScriptFailures() {
+        QFETCH(QString, source);
+        QFETCH(QString, header);
+        QFETCH(QString, body);
+        Window w(2);
+        QTemporaryDir folder;
+        const QString rows = folder.filePath("rows.ovd");
+        if (source != "-") writeBytes(rows, source.toUtf8());
+        w.fromFile->setText(rows);
+        QVERIFY(w.window.findChild<QRadioButton*>("rbt_from_file")->isChecked());
+        ModalResponder responder;
+        responder.answer("Export Error", QDialogButtonBox::Ok);
+        std::ostringstream stream;
+        QVERIFY(!w.window.writeScript(stream));
+        QCOMPARE(responder.seen().size(), 1);
+        QVERIFY2(responder.seen().first().header.contains(header), qPrintable(responder.seen().first().header));
+        QVERIFY(body.isEmpty() ? responder.seen().first().body.isEmpty()
+                               : responder.seen().first().body.endsWith(body));
+        responder.answer("Export Error", QDialogButtonBox::Ok);
+        w.exportButton->click();
+        QCOMPARE(responder.seen().size(), 2);
+        QVERIFY(w.window.findChildren<ovqt::ImEx*>().isEmpty());
+    }
+
+    // A failed save says so, leaves an existing script whole and never claims success.
+    void failedScriptSaves_data() {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("header");
+        QTest::newRow("full device") << "/dev/full"
+                                     << ""
+                                     << "File could not be saved.";
+        QTest::newRow("missing folder") << "missing/surface.R"
+                                        << ""
+                                        << "File could not be created.";
+        QTest::newRow("short row") << "surface.R"
+                                   << "0.1 0.2\n0.3\n"
+                                   << "[export error]";
+    }
+    void failedScriptSaves() {
+        QFETCH(QString, target);
+        QFETCH(QString, source);
+        QFETCH(QString, header);
+        if (target.startsWith('/') && !QFile::exists(target)) QSKIP("no such device here");
+        Window w(2);
+        QTemporaryDir folder;
+        const QString path = target.startsWith('/') ? target : folder.filePath(target);
+        const QByteArray old("the user's only copy\n");
+        if (!target.contains('/')) writeBytes(path, old);
+        if (!source.isEmpty()) {
+            writeBytes(folder.filePath("rows.ovd"), source.toUtf8());
+            w.fromFile->setText(folder.filePath("rows.ovd"));
+        }
+        w.toFile->setText(path);
+        ModalResponder responder;
+        responder.answer("Export Error", QDialogButtonBox::Ok);
+        w.exportButton->click();
+        QCOMPARE(responder.seen().size(), 1);
+        QVERIFY2(responder.seen().first().header.contains(header), qPrintable(responder.seen().first().header));
+        if (target.startsWith('/')) {
+            QCOMPARE(responder.seen().first().body, path);
+            struct stat info {};
+            QCOMPARE(stat(QFile::encodeName(path).constData(), &info), 0);
+            QVERIFY(S_ISCHR(info.st_mode));
+        } else if (target.contains('/')) {
+            QVERIFY(!QFile::exists(path));
+        } else {
+            QCOMPARE(bytesOf(path), old);
+        }
+    }
+
+    void scriptSavedWithTheDatasetEmbedded() {
+        Window w(2);
+        QTemporaryDir folder;
+        const QString path = folder.filePath("surface.R");
+        w.toFile->setText(path);
+        ModalResponder responder;
+        responder.answer("R Surface Script Exporter", QDialogButtonBox::Ok);
+        w.exportButton->click();
+        QCOMPARE(responder.seen().size(), 1);
+        QVERIFY(responder.seen().first().header.contains("R script was successfully created."));
+        QCOMPARE(responder.seen().first().body, path);
+        QVERIFY(QString::fromUtf8(bytesOf(path)).contains("engine.ovd = \"in1 in2 out1\n"));
+    }
+
+    void engineErrors_data() {
+        QTest::addColumn<int>("inputs");
+        QTest::addColumn<int>("outputs");
+        QTest::addColumn<QString>("header");
+        QTest::newRow("no inputs") << 0 << 1 << "Engine has no input variables to export the R surface script.";
+        QTest::newRow("no outputs") << 2 << 0 << "Engine has no output variables to export the R surface script.";
+    }
+    void engineErrors() {
+        QFETCH(int, inputs);
+        QFETCH(int, outputs);
+        QFETCH(QString, header);
+        Window w(inputs, outputs);
+        ModalResponder responder;
+        responder.answer("Engine Error", QDialogButtonBox::Ok);
+        w.exportButton->click();
+        QCOMPARE(responder.seen().size(), 1);
+        QVERIFY(responder.seen().first().header.contains(header));
+        QCOMPARE(responder.seen().first().body, QString());
+    }
+
+    // One colour picked stores its key only; a preset stores all three.
+    void colours() {
+        ovqt::Settings settings;
+        settings.setValue("ImEx/RScriptExporter.minimumColor", "#010101");
+        settings.setValue("ImEx/RScriptExporter.maximumColor", "#020202");
+        settings.setValue("ImEx/RScriptExporter.contourColor", "not a colour");
+        Window w(2);
+        QCOMPARE(w.skins->minimumColor(), QColor("#010101"));
+        QCOMPARE(w.skins->activeColor(), ovqt::Operation::selectedColor());
+        QCOMPARE(w.skins->findChild<QToolButton*>("btn_active_color")->text(), QString("contour"));
+
+        w.skins->setButtonColor(w.skins->findChild<QToolButton*>("btn_max_color"), QColor("#a0b0c0"));
+        QCOMPARE(ovqt::Settings().value("ImEx/RScriptExporter.maximumColor").toString(), QString("#a0b0c0"));
+        QCOMPARE(ovqt::Settings().value("ImEx/RScriptExporter.minimumColor").toString(), QString("#010101"));
+        QCOMPARE(ovqt::Settings().value("ImEx/RScriptExporter.contourColor").toString(), QString("not a colour"));
+
+        w.skins->onChangeSkin("Desert");
+        QCOMPARE(ovqt::Settings().value("ImEx/RScriptExporter.minimumColor").toString(), QString("#ffffd4"));
+        QCOMPARE(ovqt::Settings().value("ImEx/RScriptExporter.maximumColor").toString(), QString("#8c2d04"));
+        QCOMPARE(ovqt::Settings().value("ImEx/RScriptExporter.contourColor").toString(), QString("#0166d6"));
+    }
+
+    void pathFieldsFollowTheirText() {
+        Window w(2);
+        w.datasetFile->setText("a.ovd");
+        QVERIFY(w.exportOvd->isChecked());
+        w.datasetFile->clear();
+        QVERIFY(!w.exportOvd->isChecked());
+        w.fromFile->setText("rows.ovd");
+        QVERIFY(w.window.findChild<QRadioButton*>("rbt_from_file")->isChecked());
+        w.fromFile->clear();
+        QVERIFY(w.window.findChild<QRadioButton*>("rbt_from_file")->isChecked());
+    }
+
+    void screenshot() {
+        Window w(3, 4);
+        w.values->setValue(25);
+        w.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+        QVERIFY(w.window.width() <= 800 && w.window.height() <= 600);
+        QVERIFY(!ovqt::test::saveScreenshot(&w.window, "RScriptExporter").isEmpty());
+    }
+};
+
+OVQT_TEST_MAIN(RScriptExporterTest)
+#include "RScriptExporterTest.moc"
