@@ -29,5 +29,13 @@ UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}" \
 LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$PWD/scripts/lsan.supp}" \
     ctest --test-dir build-asan --output-on-failure --parallel "$jobs" --label-regex 'ovinta|ovqt' --no-tests=error
 
+# The tests of the socket and worker threads under ThreadSanitizer (the ctest label "tsan"). Qt is not
+# instrumented: the tool checks only our accesses, and scripts/tsan.supp names places inside Qt alone.
+cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOV_WERROR=ON -DOV_TSAN=ON -DOV_BENCH=OFF \
+    "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG"
+cmake --build build-tsan --parallel "$jobs" --target ovqt_thread_tests
+TSAN_OPTIONS="${TSAN_OPTIONS:-ignore_noninstrumented_modules=1 halt_on_error=1 suppressions=$PWD/scripts/tsan.supp}" \
+    ctest --test-dir build-tsan --output-on-failure --label-regex tsan --no-tests=error
+
 # The readers and parsers under libFuzzer, each for a bounded time (FUZZ_SECONDS, 30 by default).
 bash scripts/fuzz.sh

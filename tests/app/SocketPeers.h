@@ -1,0 +1,71 @@
+// Peers of the simulation's sockets that misbehave, shared by the server's and the client's tests.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QTcpSocket>
+#include <QtTest>
+
+#include <functional>
+
+namespace ovqt {
+namespace test {
+
+// Serves events until the condition holds, returning as soon as it does.
+inline bool waitFor(const std::function<bool()>& condition, int milliseconds = 5000) {
+    return QTest::qWaitFor(condition, milliseconds);
+}
+
+// Rows: what a peer writes in one go, and the text that must arrive from it (all messages joined). A peer
+// marked closeAtOnce connects and closes without writing.
+inline void addHostilePeerRows() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("received");
+    QTest::addColumn<bool>("closeAtOnce");
+    const int burst = 10 * 1024 * 1024;
+    QTest::newRow("10 MB burst in one write") << QByteArray(burst, 'x') << QString(burst, QLatin1Char('x')) << false;
+    QTest::newRow("zero bytes cut the message") << QByteArray("1 2\0 3 4\0", 9) << "1 2" << false;
+    QTest::newRow("invalid byte") << QByteArray(
+                                         "\xff"
+                                         "1 2")
+                                  << QString::fromUtf8(
+                                         "\xef\xbf\xbd"
+                                         "1 2")
+                                  << false;
+    QTest::newRow("lone continuation bytes")
+        << QByteArray("1\x80\x80 2") << QString::fromUtf8("1\xef\xbf\xbd\xef\xbf\xbd 2") << false;
+    QTest::newRow("cut sequence") << QByteArray("1 2 \xe2\x82") << QStringLiteral("1 2 \ufffd\ufffd") << false;
+    QTest::newRow("CR-only line ends") << QByteArray("1 2\r3 4\r") << "1 2\n3 4" << false;
+    QTest::newRow("connect and close at once") << QByteArray() << QString() << true;
+}
+
+// The messages that arrived joined as they were, for a text that may have come in several reads.
+inline QString joined(const QStringList& messages) { return messages.join(QString()); }
+
+// Writes the row's bytes from the peer and checks that exactly the row's text arrives, in messages of at most
+// 64 KiB, and that a normal row still arrives afterwards.
+inline void checkHostilePeer(QTcpSocket& peer, const QStringList& messages) {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, received);
+    peer.write(bytes);
+    int length = 0;
+    QVERIFY(waitFor(
+        [&]() {
+            length = 0;
+            for (const QString& message : messages) length += message.size();
+            return length >= received.size() && !messages.isEmpty();
+        },
+        20000));
+    for (const QString& message : messages) QVERIFY(message.size() <= 64 * 1024);
+    const QString all = joined(messages);
+    QCOMPARE(all.size(), received.size());
+    QVERIFY(all == received);
+    const int before = messages.size();
+    peer.write("5,6");
+    QVERIFY(waitFor([&]() { return messages.size() > before; }));
+    QCOMPARE(messages.last(), QStringLiteral("5 6"));
+}
+
+}  // namespace test
+}  // namespace ovqt
