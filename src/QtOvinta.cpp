@@ -1,15 +1,25 @@
 #include "QtOvinta.h"
 
+#include "About.h"
 #include "Application.h"
+#include "Benchmark.h"
+#include "Colors.h"
 #include "EngineController.h"
 #include "FileDialogs.h"
 #include "ImEx.h"
 #include "ItemBox.h"
+#include "Links.h"
 #include "MenuToolBar.h"
 #include "MessageBox.h"
 #include "Operation.h"
+#include "OvdExporter.h"
+#include "Preferences.h"
+#include "RScriptExporter.h"
 #include "Settings.h"
+#include "Simulation.h"
 #include "SoftwareUpdate.h"
+#include "Surface.h"
+#include "VariableEditor.h"
 
 #include "ov/Engine.h"
 #include "ov/imex/CppExporter.h"
@@ -19,18 +29,28 @@
 #include "ov/imex/FisImporter.h"
 #include "ov/imex/JavaExporter.h"
 #include "ov/imex/OvlImporter.h"
+#include "ov/variable/InputVariable.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
+#include <QCursor>
+#include <QDesktopServices>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QLabel>
+#include <QLayout>
 #include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
+#include <QPushButton>
+#include <QScreen>
 #include <QToolBar>
+#include <QToolButton>
+#include <QUrl>
 
 #include <memory>
 
@@ -46,10 +66,39 @@ std::unique_ptr<ov::Importer> importerFor(const QString& format) {
 
 QString header(const QString& text) { return Operation::preformatted(text); }
 
+QString link(const QString& address, const QString& text) { return "<a href='" + address + "'>" + text + "</a>"; }
+QString link(const QString& address) { return link(address, address); }
+
+// The header's links open in the desktop's browser, from the mouse and from the keyboard.
+void activateLinks(MessageBox& box) {
+    if (auto* label = box.findChild<QLabel*>("lbl_header")) {
+        label->setOpenExternalLinks(true);
+        // Without keyboard selection, which would put a text cursor into the header.
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse |
+                                       Qt::LinksAccessibleByKeyboard);
+    }
+}
+
+// A new tool window of the parent on its own copy of the engine, shown and active. One that fails to take the
+// engine is deleted, so no half-built window stays behind.
+template <typename Window>
+void openWithEngine(QWidget* parent, ov::Engine* engine) {
+    std::unique_ptr<Window> window = std::make_unique<Window>(parent);
+    window->setEngine(engine);
+    window->show();
+    window.release()->activateWindow();
+}
+
+// A check box standing in the body's place, at the bottom right.
+void putCheckBox(MessageBox& box, QCheckBox* check) {
+    box.setBodyWidget(check);
+    if (QWidget* holder = check->parentWidget())
+        holder->layout()->setAlignment(check, Qt::AlignRight | Qt::AlignBottom);
+}
+
 }  // namespace
 
-QtOvinta::QtOvinta()
-    : QMainWindow(nullptr), _exporter("  ", "\n"), _referenceEngine(std::make_unique<ov::Engine>("")) {
+QtOvinta::QtOvinta() : QMainWindow(nullptr), _exporter("  ", "\n"), _referenceEngine(std::make_unique<ov::Engine>("")) {
     setWindowFilePath(QString());
     _menuToolBar = new MenuToolBar(this);
     _menuToolBar->createActions(this);
@@ -69,7 +118,13 @@ QtOvinta::~QtOvinta() {
     _referenceEngine.reset();
     delete _softwareUpdate;
     delete _codeWindow.data();
+    delete _simulationWindow.data();
+    delete _colorsWindow.data();
 }
+
+ImEx* QtOvinta::codeWindow() const { return _codeWindow; }
+Colors* QtOvinta::colorsWindow() const { return _colorsWindow; }
+Simulation* QtOvinta::simulationWindow() const { return _simulationWindow; }
 
 void QtOvinta::setEngine(ov::Engine* engine) {
     std::unique_ptr<ov::Engine> taken(engine);
@@ -89,9 +144,9 @@ bool QtOvinta::isEngineModified() {
 
 bool QtOvinta::confirmSaveChanges() {
     if (!isEngineModified()) return true;
-    const int answer = MessageBox::question(
-        this, "Save Changes", header("Do you want to save the current engine?"), "",
-        QDialogButtonBox::Yes | QDialogButtonBox::No | QDialogButtonBox::Cancel, QDialogButtonBox::Yes);
+    const int answer = MessageBox::question(this, "Save Changes", header("Do you want to save the current engine?"), "",
+                                            QDialogButtonBox::Yes | QDialogButtonBox::No | QDialogButtonBox::Cancel,
+                                            QDialogButtonBox::Yes);
     if (answer == QDialogButtonBox::Yes) return onSave();
     return answer == QDialogButtonBox::No;
 }
@@ -148,8 +203,7 @@ void QtOvinta::openFile(const QString& path, bool askToSave) {
         ItemBox box(this);
         box.setType(MessageBox::Question);
         box.setTitle("File Format");
-        box.setHeader(header("Select the format of file '" + Operation::escapeHtml(QFileInfo(path).fileName()) +
-                             "':"));
+        box.setHeader(header("Select the format of file '" + Operation::escapeHtml(QFileInfo(path).fileName()) + "':"));
         box.setButtons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, QDialogButtonBox::Ok, QDialogButtonBox::Ok);
         box.setItems(names, names);
         if (box.exec() != QDialogButtonBox::Ok || box.listWidget()->selectedItems().isEmpty()) return;
@@ -201,9 +255,10 @@ void QtOvinta::onReload() {
         return;
     }
     if (isEngineModified()) {
-        const int answer = MessageBox::warning(
-            this, "Reload Engine", header("Any changes to the current engine will be lost.\n\nDo you want to continue?"),
-            "", QDialogButtonBox::Yes | QDialogButtonBox::No, QDialogButtonBox::Yes);
+        const int answer =
+            MessageBox::warning(this, "Reload Engine",
+                                header("Any changes to the current engine will be lost.\n\nDo you want to continue?"),
+                                "", QDialogButtonBox::Yes | QDialogButtonBox::No, QDialogButtonBox::Yes);
         if (answer != QDialogButtonBox::Yes) return;
         // The changes are given up already; the reference copy stays until the file has been read, so a
         // failed reload keeps the modified mark.
@@ -262,9 +317,9 @@ void QtOvinta::onFileChanged() {
                                  _filePath) == QDialogButtonBox::Yes) {
             onReload();
         }
-    } else if (MessageBox::question(this, "Save", header("File was externally deleted.\n\nDo you want to save it again?"),
-                                    _filePath, QDialogButtonBox::Yes | QDialogButtonBox::No,
-                                    QDialogButtonBox::No) == QDialogButtonBox::Yes) {
+    } else if (MessageBox::question(
+                   this, "Save", header("File was externally deleted.\n\nDo you want to save it again?"), _filePath,
+                   QDialogButtonBox::Yes | QDialogButtonBox::No, QDialogButtonBox::No) == QDialogButtonBox::Yes) {
         onSave();
     }
     updateDecoration();
@@ -275,7 +330,9 @@ void QtOvinta::importFromText(int language) {
     window.setModal(true);
     window.setImport(language);
     while (window.exec() == QDialogButtonBox::Ok) {
-        const std::unique_ptr<ov::Importer> importer = importerFor(language == 5 ? "fis" : language == 6 ? "fcl" : "ovl");
+        const std::unique_ptr<ov::Importer> importer = importerFor(language == 5   ? "fis"
+                                                                   : language == 6 ? "fcl"
+                                                                                   : "ovl");
         std::unique_ptr<ov::Engine> engine;
         try {
             engine.reset(importer->fromString(window.text().toStdString()));
@@ -372,7 +429,69 @@ void QtOvinta::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    QMainWindow::closeEvent(event);
+    if (Settings().valueOrStoreDefault("confirmQuit", true).toBool()) {
+        MessageBox box(this);
+        box.setType(MessageBox::Question);
+        box.setTitle("Quit");
+        box.setHeader(header("Do you want to quit <b>QtOvinta</b>?"));
+        auto* dontAsk = new QCheckBox("Do not ask me again");
+        putCheckBox(box, dontAsk);
+        box.exec();
+        if (box.result() != QDialogButtonBox::Yes) {
+            event->ignore();
+            return;
+        }
+        Settings().setValue("confirmQuit", !dontAsk->isChecked());
+    }
+    saveWindowGeometry();
+    event->accept();
+}
+
+void QtOvinta::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    restoreWindowGeometry();
+}
+
+void QtOvinta::restoreWindowGeometry() {
+    QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->geometry() : QRect(0, 0, 1024, 800);
+    QRect rectangle(0, 0, 1024, 800);
+    rectangle.moveCenter(area.center());
+    int state = Qt::WindowActive;
+    if (Settings().valueOrStoreDefault("windowRestoreGeometry", true).toBool()) {
+        const QRect current = geometry();
+        rectangle = QRect(Settings().valueOrStoreDefault("windowX", current.x()).toInt(),
+                          Settings().valueOrStoreDefault("windowY", current.y()).toInt(),
+                          Settings().valueOrStoreDefault("windowWidth", 1024).toInt(),
+                          Settings().valueOrStoreDefault("windowHeight", 800).toInt());
+        state = Settings().valueOrStoreDefault("windowState", int(Qt::WindowActive)).toInt();
+    }
+    rectangle.setWidth(qMin(rectangle.width(), area.width()));
+    rectangle.setHeight(qMin(rectangle.height(), area.height()));
+    setGeometry(rectangle);
+    if (state & Qt::WindowMaximized) {
+        setWindowState(Qt::WindowMaximized);
+    } else if (state & Qt::WindowFullScreen) {
+        setWindowState(Qt::WindowFullScreen);
+    } else {
+        setWindowState(Qt::WindowActive);
+    }
+}
+
+void QtOvinta::saveWindowGeometry() {
+    if (Settings().valueOrStoreDefault("windowSaveGeometry", true).toBool()) {
+        const QRect inner = geometry();
+        Settings settings;
+        settings.setValue("windowX", inner.x());
+        settings.setValue("windowY", inner.y());
+        settings.setValue("windowWidth", inner.width());
+        settings.setValue("windowHeight", inner.height());
+        settings.setValue("windowState", static_cast<int>(windowState()));
+    }
+    if (QToolBar* bar = _menuToolBar->toolBar()) {
+        Settings().setValue("toolBarPosition", MenuToolBar::toolBarPosition(toolBarArea(bar)));
+    }
 }
 
 void QtOvinta::onChangeToolBar(Qt::Orientation orientation) {
@@ -380,8 +499,8 @@ void QtOvinta::onChangeToolBar(Qt::Orientation orientation) {
 }
 
 void QtOvinta::onExportToOvl() {
-    ImEx::showExport(1, QString::fromStdString(ov::OvlExporter("  ", "\n").toString(_engineController->engine())),
-                     this, false);
+    ImEx::showExport(1, QString::fromStdString(ov::OvlExporter("  ", "\n").toString(_engineController->engine())), this,
+                     false);
 }
 
 void QtOvinta::onExportToCpp() {
@@ -413,24 +532,152 @@ void QtOvinta::onAboutQt() { QApplication::aboutQt(); }
 
 void QtOvinta::onQuit() { close(); }
 
-// The tool windows, help, preferences and the window's geometry come with their own windows.
-void QtOvinta::onCode() {}
-void QtOvinta::onImport() {}
-void QtOvinta::onExport() {}
-void QtOvinta::onExportToOvd() {}
-void QtOvinta::onExportToRScript() {}
-void QtOvinta::onTerms() {}
-void QtOvinta::onSurface() {}
-void QtOvinta::onBenchmark() {}
-void QtOvinta::onSimulation() {}
-void QtOvinta::onColors() {}
-void QtOvinta::onAbout() {}
-void QtOvinta::onHelp() {}
-void QtOvinta::onAskForHelp() {}
-void QtOvinta::onDocumentation() {}
-void QtOvinta::onAcknowledgments() {}
-void QtOvinta::onPreferences() {}
-void QtOvinta::restoreWindowGeometry() {}
-void QtOvinta::saveWindowGeometry() {}
+void QtOvinta::popUpMenu(const QString& buttonName) {
+    QToolBar* bar = _menuToolBar->toolBar();
+    auto* button = bar ? bar->findChild<QToolButton*>(buttonName) : nullptr;
+    if (!button || !button->menu()) return;
+    QPoint at = QCursor::pos();
+    if (button->isVisible()) {
+        const bool vertical = bar->orientation() == Qt::Vertical;
+        at = button->mapToGlobal(vertical ? QPoint(button->width(), 0) : QPoint(0, button->height()));
+    }
+    // popup, not exec: the command returns while the menu is open.
+    button->menu()->popup(at);
+}
+
+void QtOvinta::onImport() { popUpMenu("ov::importMenu"); }
+void QtOvinta::onExport() { popUpMenu("ov::exportMenu"); }
+
+void QtOvinta::onCode() {
+    delete _codeWindow.data();
+    _codeWindow = new ImEx(this);
+    _codeWindow->setWindowFlags((_codeWindow->windowFlags() | Qt::Tool) & ~Qt::WindowContextHelpButtonHint);
+    _codeWindow->setModal(false);
+    _codeWindow->setExport(ImEx::Ovl, QString());
+    _codeWindow->setWindowTitle("Code");
+    _codeWindow->setTitle(ImEx::languageName(ImEx::Ovl));
+    const QString reference = _referenceEngine ? QString::fromStdString(_referenceEngine->toString()) : QString();
+    Operation::showCodeDiff(_codeWindow->editor(), reference,
+                            QString::fromStdString(_engineController->engine()->toString()));
+    _codeWindow->show();
+    _codeWindow->activateWindow();
+}
+
+void QtOvinta::onTerms() {
+    auto* editor = new VariableEditor(this);
+    editor->setModal(false);
+    editor->setWindowFlags((editor->windowFlags() & ~Qt::WindowContextHelpButtonHint) | Qt::Tool);
+    // The editor works on its own copy: nothing edited there reaches the engine.
+    ov::InputVariable variable("", 0.0, 1.0);
+    editor->edit(&variable, _engineController->engine());
+    editor->setWindowTitle("Terms");
+    if (auto* buttons = editor->findChild<QDialogButtonBox*>("buttonBox")) {
+        buttons->setStandardButtons(QDialogButtonBox::Ok);
+        buttons->button(QDialogButtonBox::Ok)->setDefault(true);
+    }
+    editor->show();
+    editor->activateWindow();
+}
+
+void QtOvinta::onSurface() { openWithEngine<Surface>(this, _engineController->engine()); }
+void QtOvinta::onBenchmark() { openWithEngine<Benchmark>(this, _engineController->engine()); }
+void QtOvinta::onExportToOvd() { openWithEngine<OvdExporter>(this, _engineController->engine()); }
+void QtOvinta::onExportToRScript() { openWithEngine<RScriptExporter>(this, _engineController->engine()); }
+
+void QtOvinta::onSimulation() {
+    if (!_simulationWindow || !_simulationWindow->isVisible()) {
+        delete _simulationWindow.data();
+        _simulationWindow = new Simulation(this);
+        _simulationWindow->setEngineController(_engineController);
+        _simulationWindow->show();
+    }
+    _simulationWindow->activateWindow();
+}
+
+void QtOvinta::onColors() {
+    delete _colorsWindow.data();
+    _colorsWindow = new Colors(this);
+    connect(_colorsWindow.data(), &Colors::changedColors, this, &QtOvinta::onForceRedraw);
+    _colorsWindow->show();
+    _colorsWindow->activateWindow();
+}
+
+void QtOvinta::onHelp() { QDesktopServices::openUrl(QUrl(links::documentation)); }
+
+void QtOvinta::onDocumentation() {
+    const bool confirm = Settings().valueOrStoreDefault("confirmDocumentation", true).toBool();
+    const bool held = QApplication::queryKeyboardModifiers() & (Qt::ControlModifier | Qt::MetaModifier);
+    if (confirm || held) {
+        MessageBox box(this);
+        box.setType(MessageBox::Question);
+        box.setTitle("Online Documentation");
+        box.setHeader("The documentation of the ovinta library can be found at " + link(links::documentation) +
+                      ".<br><br>If you cannot find what you are looking for, please consider asking for help in " +
+                      link(links::forum) + ".<br><br>Do you want explore the documentation?");
+        activateLinks(box);
+        auto* never = new QCheckBox("Never ask again");
+        never->setChecked(!confirm);
+        putCheckBox(box, never);
+        box.exec();
+        if (box.result() != QDialogButtonBox::Yes) return;
+        Settings().setValue("confirmDocumentation", !never->isChecked());
+    }
+    QDesktopServices::openUrl(QUrl(links::documentation));
+}
+
+void QtOvinta::onAskForHelp() {
+    MessageBox box(this);
+    box.setType(MessageBox::Question);
+    box.setTitle("Online Forums");
+    box.setHeader("If you need help, please visit " + link(links::forum) +
+                  " and post your question in the forums. The community will be very happy to help you as soon and "
+                  "best as possible free of charge. <br><br>For paid private support, please contact " +
+                  link(QString("mailto:") + links::mail, links::mail) +
+                  "<br/><br/>Do you want to visit the forums now?");
+    activateLinks(box);
+    box.exec();
+    if (box.result() == QDialogButtonBox::Yes) QDesktopServices::openUrl(QUrl(links::forum));
+}
+
+void QtOvinta::onAcknowledgments() {
+    // The icons are drawn for this program, so no icon set is credited.
+    const struct {
+        const char* address;
+        const char* text;
+        const char* role;
+    } projects[] = {
+        {links::site, "<b>ovinta</b>", "fuzzy logic control library"},
+        {"https://www.qt.io", "Qt", "user interface"},
+        {"https://qwt.sourceforge.io", "Qwt", "surface contours"},
+        {"https://github.com/google/diff-match-patch", "Diff, match and patch", "code diff"},
+        {"https://zlib.net", "zlib", "compression"},
+        {"https://www.openssl.org", "openssl", "encryption"},
+    };
+    QStringList rows;
+    for (const auto& project : projects) {
+        rows.append(link(project.address, project.text) + " &ndash; " + project.role);
+    }
+    const QString first = rows.takeFirst();
+    MessageBox box(this);
+    box.setType(MessageBox::Information);
+    box.setTitle("Acknowledgments");
+    box.setHeader(header("<b>" + Application::nameAndVersion() + "</b> utilizes the following open-source projects:" +
+                         "<br><br>" + first + "<br><br>" + rows.join("\n")));
+    activateLinks(box);
+    box.exec();
+}
+
+void QtOvinta::onAbout() {
+    About about(this);
+    about.setWindowModality(Qt::WindowModal);
+    about.exec();
+    updateDecoration();
+}
+
+void QtOvinta::onPreferences() {
+    Preferences preferences(this);
+    preferences.exec();
+    updateDecoration();
+}
 
 }  // namespace ovqt

@@ -15,9 +15,11 @@ class Engine;
 
 namespace ovqt {
 
+class Colors;
 class EngineController;
 class ImEx;
 class MenuToolBar;
+class Simulation;
 class SoftwareUpdate;
 
 class QtOvinta : public QMainWindow {
@@ -40,9 +42,15 @@ public:
     MenuToolBar* menuToolBar() const { return _menuToolBar; }
     SoftwareUpdate* softwareUpdate() const { return _softwareUpdate; }
     const ov::Engine* referenceEngine() const { return _referenceEngine.get(); }
+    // Null until first opened, and again once deleted.
+    ImEx* codeWindow() const;
+    Colors* colorsWindow() const;
+    Simulation* simulationWindow() const;
     QString filePath() const { return _filePath; }
 
+    // The stored geometry and state, or a rectangle centred on the screen under the cursor, cut to that screen.
     void restoreWindowGeometry();
+    // The geometry and state while "windowSaveGeometry" is true, and always the tool bar's side.
     void saveWindowGeometry();
 
 public slots:
@@ -89,21 +97,28 @@ public slots:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
-    // Offers to save a modified engine first; refused, the window stays open.
+    // Offers to save a modified engine, then asks to quit; either refused, the window stays open and nothing is
+    // stored.
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     // Opens the file; askToSave false when the caller has already settled the working engine's changes.
     void openFile(const QString& path, bool askToSave);
     void importFromText(int language);
     void storeRecentLocation(const QString& path);
+    // Pops the tool bar's menu up beside its button and returns at once.
+    void popUpMenu(const QString& buttonName);
 
     MenuToolBar* _menuToolBar = nullptr;
     EngineController* _engineController = nullptr;
     SoftwareUpdate* _softwareUpdate = nullptr;
+    // The one code, simulation and colours window; guarded, since each may be gone when the next command comes.
     QPointer<ImEx> _codeWindow;
+    QPointer<Simulation> _simulationWindow;
+    QPointer<Colors> _colorsWindow;
     ov::OvlExporter _exporter;
     QString _filePath;
     // Empty from the start, so that edits made after a first file failed to open still count.

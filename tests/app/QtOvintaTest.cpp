@@ -194,6 +194,7 @@ private slots:
         QVERIFY(!window.close());
         QVERIFY(window.isVisible());
         responder.answer("Save Changes", Button::No);
+        responder.answer("Quit", Button::Yes);
         QVERIFY(window.close());
         QCOMPARE(responder.pending(), 0);
     }

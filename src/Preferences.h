@@ -1,0 +1,44 @@
+// The preferences dialog: the user's settings file as plain text, written back on OK when the text changed.
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+#include <memory>
+
+class QAbstractButton;
+class QPlainTextEdit;
+
+namespace Ui {
+class Preferences;
+}
+
+namespace ovqt {
+
+class Preferences : public QDialog {
+    Q_OBJECT
+public:
+    // Reads the settings file; throws ov::Exception "File could not be read." when it cannot, so no dialog opens.
+    explicit Preferences(QWidget* parent);
+    ~Preferences() override;
+
+    QPlainTextEdit* editor() const;
+    // The file's text as the dialog read it.
+    QString loadedText() const { return _loaded; }
+
+public slots:
+    // A changed text is announced, then written; a failed write throws ov::Exception "File could not be
+    // written." and leaves the dialog open with the user's text.
+    void accept() override;
+    void reject() override;
+    // Reset undoes the edits and Restore Defaults empties the file, each after a question; the dialog shows
+    // neither button, so the others pass through.
+    void onClick(QAbstractButton* button);
+    void onChangePreferences();
+
+private:
+    std::unique_ptr<Ui::Preferences> _ui;
+    QString _loaded;
+};
+
+}  // namespace ovqt

@@ -1,0 +1,602 @@
+// The main window's commands: exports to the text window, the code window and the tool windows with their
+// lifetimes, help and information boxes, closing with its questions, and the stored geometry and tool bar.
+#include "Benchmark.h"
+#include "BenchmarkThread.h"
+#include "Colors.h"
+#include "EngineController.h"
+#include "ImEx.h"
+#include "Links.h"
+#include "MenuToolBar.h"
+#include "MessageBox.h"
+#include "OvdExporter.h"
+#include "QtOvinta.h"
+#include "RScriptExporter.h"
+#include "Settings.h"
+#include "Simulation.h"
+#include "Surface.h"
+#include "VariableController.h"
+#include "VariableEditor.h"
+
+#include "support/TestMain.h"
+
+#include "ov/Engine.h"
+#include "ov/imex/CppExporter.h"
+#include "ov/imex/FclExporter.h"
+#include "ov/imex/FisExporter.h"
+#include "ov/imex/JavaExporter.h"
+#include "ov/imex/OvlExporter.h"
+#include "ov/imex/OvlImporter.h"
+#include "ov/variable/InputVariable.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QMenu>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTextEdit>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <functional>
+#include <memory>
+
+using Button = QDialogButtonBox::StandardButton;
+using Writer = std::function<std::string(const ov::Engine*)>;
+Q_DECLARE_METATYPE(Writer)
+using ovqt::test::ModalResponder;
+using ovqt::test::UrlRecorder;
+
+namespace {
+
+QString ovlOf(const ov::Engine* engine) { return QString::fromStdString(ov::OvlExporter("  ", "\n").toString(engine)); }
+
+QByteArray bytesOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+ov::Engine* heater() {
+    QFile file(ovqt::test::fixture("heater.ovl"));
+    file.open(QIODevice::ReadOnly);
+    return ov::OvlImporter("\n").fromString(file.readAll().toStdString());
+}
+
+// One rule joins its propositions with both "and" and "or", which FIS cannot write.
+const char* const mixedConnectors =
+    "Engine: mixed\n"
+    "InputVariable: a\n  range: 0.000 1.000\n  term: low Triangle 0.000 0.500 1.000\n"
+    "InputVariable: b\n  range: 0.000 1.000\n  term: low Triangle 0.000 0.500 1.000\n"
+    "InputVariable: c\n  range: 0.000 1.000\n  term: low Triangle 0.000 0.500 1.000\n"
+    "OutputVariable: y\n  range: 0.000 1.000\n  aggregation: Maximum\n  defuzzifier: Centroid 100\n"
+    "  term: high Triangle 0.000 0.500 1.000\n"
+    "RuleBlock: rules\n  conjunction: Minimum\n  disjunction: Maximum\n  implication: Minimum\n"
+    "  activation: General\n  rule: if a is low and b is low or c is low then y is high\n";
+
+// Runs the slot as an action would: through the event loop, so that what escapes it reaches the application.
+void dispatch(QObject* receiver, const char* slot) {
+    QVERIFY(QMetaObject::invokeMethod(receiver, slot, Qt::QueuedConnection));
+}
+
+// The offscreen platform moves a window whose left or top edge would hide its 2-pixel frame by that frame.
+QRect placedByPlatform(QRect rectangle) {
+    if (rectangle.left() < 2) rectangle.translate(2, 0);
+    if (rectangle.top() < 2) rectangle.translate(0, 2);
+    return rectangle;
+}
+
+template <typename T>
+QList<T*> windowsOf(QWidget* parent) {
+    return parent->findChildren<T*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+// Two commands give two windows, each with the engine as it was when it opened.
+template <typename Window>
+void onePerCommand(const char* slot, const std::function<std::string(Window*)>& engineName) {
+    ovqt::QtOvinta window;
+    window.setEngine(heater());
+    QVERIFY(QMetaObject::invokeMethod(&window, slot, Qt::DirectConnection));
+    window.engineController()->engine()->setName("renamed");
+    QVERIFY(QMetaObject::invokeMethod(&window, slot, Qt::DirectConnection));
+    const QList<Window*> windows = windowsOf<Window>(&window);
+    QCOMPARE(windows.size(), 2);
+    QCOMPARE(engineName(windows.at(0)), std::string("heater"));
+    QCOMPARE(engineName(windows.at(1)), std::string("renamed"));
+    QVERIFY(windows.at(0)->isVisible() && windows.at(0)->isWindow());
+    QPointer<Window> first = windows.at(0);
+    first->close();
+    QCoreApplication::processEvents();
+    QVERIFY(first);
+    QVERIFY(!first->isVisible());
+}
+
+}  // namespace
+
+class MainWindowCommandsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() {
+        ovqt::test::resetSettings();
+        _folder = std::make_unique<QTemporaryDir>();
+    }
+
+    void exports_data() {
+        QTest::addColumn<QByteArray>("slot");
+        QTest::addColumn<int>("language");
+        QTest::addColumn<bool>("usingNamespace");
+        QTest::addColumn<Writer>("writer");
+        QTest::newRow("OVL") << QByteArray("onExportToOvl") << 1 << false
+                             << Writer([](const ov::Engine* e) { return ov::OvlExporter("  ", "\n").toString(e); });
+        QTest::newRow("C++") << QByteArray("onExportToCpp") << 3 << false
+                             << Writer([](const ov::Engine* e) { return ov::CppExporter(false, true).toString(e); });
+        QTest::newRow("C++ using namespace")
+            << QByteArray("onExportToCpp") << 3 << true
+            << Writer([](const ov::Engine* e) { return ov::CppExporter(true, true).toString(e); });
+        QTest::newRow("Java") << QByteArray("onExportToJava") << 4 << false
+                              << Writer([](const ov::Engine* e) { return ov::JavaExporter(true).toString(e); });
+        QTest::newRow("FIS") << QByteArray("onExportToFis") << 5 << false
+                             << Writer([](const ov::Engine* e) { return ov::FisExporter().toString(e); });
+        QTest::newRow("FCL") << QByteArray("onExportToFcl") << 6 << false
+                             << Writer([](const ov::Engine* e) { return ov::FclExporter("  ").toString(e); });
+    }
+    void exports() {
+        QFETCH(QByteArray, slot);
+        QFETCH(int, language);
+        QFETCH(bool, usingNamespace);
+        QFETCH(Writer, writer);
+        ovqt::Settings().setValue("ImEx/CppExporter.usingNamespace", usingNamespace);
+        ovqt::QtOvinta window;
+        window.setEngine(heater());
+        dispatch(&window, slot.constData());
+        QTRY_COMPARE_WITH_TIMEOUT(windowsOf<ovqt::ImEx>(&window).size(), 1, 2000);
+        ovqt::ImEx* imex = windowsOf<ovqt::ImEx>(&window).first();
+        QCOMPARE(imex->language(), language);
+        QCOMPARE(imex->title(), "Export to " + ovqt::ImEx::languageName(language));
+        QCOMPARE(imex->text(), QString::fromStdString(writer(window.engineController()->engine())));
+        QVERIFY(imex->isVisible());
+        QVERIFY(!imex->isModal());
+        QVERIFY(imex->windowFlags().testFlag(Qt::Tool));
+        if (usingNamespace) {
+            QVERIFY(imex->text() !=
+                    QString::fromStdString(ov::CppExporter().toString(window.engineController()->engine())));
+        }
+    }
+
+    void fisExportOfMixedConnectorsIsAnInternalError() {
+        ovqt::QtOvinta window;
+        window.setEngine(ov::OvlImporter("\n").fromString(mixedConnectors));
+        ModalResponder responder;
+        responder.answer("Internal Error", Button::Ok);
+        dispatch(&window, "onExportToFis");
+        QTRY_COMPARE_WITH_TIMEOUT(responder.pending(), 0, 2000);
+        QVERIFY2(responder.seen().first().body.startsWith(
+                     "[exporter error] fis files do not support rules with different connectors"),
+                 qPrintable(responder.seen().first().body));
+        QVERIFY(windowsOf<ovqt::ImEx>(&window).isEmpty());
+    }
+
+    // Each window keeps the engine it was given; closing one only hides it.
+    void engineWindowsAreOnePerCommand() {
+        onePerCommand<ovqt::Surface>("onSurface", [](ovqt::Surface* w) { return w->engine()->getName(); });
+        onePerCommand<ovqt::Benchmark>("onBenchmark", [](ovqt::Benchmark* w) { return w->engine().getName(); });
+        onePerCommand<ovqt::OvdExporter>("onExportToOvd", [](ovqt::OvdExporter* w) { return w->engine()->getName(); });
+        onePerCommand<ovqt::RScriptExporter>("onExportToRScript",
+                                             [](ovqt::RScriptExporter* w) { return w->engine()->getName(); });
+    }
+
+    void colorsWindowIsReplacedAndRedrawsTheViews() {
+        ovqt::QtOvinta window;
+        window.setEngine(heater());
+        window.onColors();
+        QPointer<ovqt::Colors> first = window.colorsWindow();
+        QVERIFY(first && first->isVisible() && first->isWindow());
+        window.onColors();
+        QVERIFY(!first);
+        QCOMPARE(windowsOf<ovqt::Colors>(&window).size(), 1);
+        ovqt::Colors* colors = window.colorsWindow();
+        QCOMPARE(colors->parentWidget(), &window);
+        QVERIFY(colors->isVisible());
+
+        QPointer<ovqt::VariableController> view = window.engineController()->findChild<ovqt::VariableController*>();
+        QVERIFY(view);
+        emit colors->changedColors();
+        QTRY_VERIFY_WITH_TIMEOUT(!view, 2000);
+        QVERIFY(window.engineController()->findChild<ovqt::VariableController*>());
+    }
+
+    void simulationIsReusedWhileVisible() {
+        ovqt::QtOvinta window;
+        window.setEngine(heater());
+        window.onSimulation();
+        QPointer<ovqt::Simulation> first = window.simulationWindow();
+        QVERIFY(first && first->isVisible());
+        QCOMPARE(first->engineController(), window.engineController());
+        window.onSimulation();
+        QCOMPARE(window.simulationWindow(), first.data());
+        first->close();
+        QVERIFY(first && !first->isVisible());
+        window.onSimulation();
+        QVERIFY(!first);
+        QVERIFY(window.simulationWindow()->isVisible());
+        QCOMPARE(window.simulationWindow()->engineController(), window.engineController());
+        QCOMPARE(windowsOf<ovqt::Simulation>(&window).size(), 1);
+    }
+
+    // Every tool window open and a benchmark running: the main window takes them all with it.
+    void deletedWithEveryToolWindowOpen() {
+        auto* window = new ovqt::QtOvinta;
+        window->setEngine(heater());
+        for (const char* slot : {"onCode", "onTerms", "onSurface", "onBenchmark", "onExportToOvd", "onExportToRScript",
+                                 "onSimulation", "onColors", "onExportToOvl"}) {
+            QVERIFY(QMetaObject::invokeMethod(window, slot, Qt::DirectConnection));
+        }
+        ovqt::Benchmark* benchmark = windowsOf<ovqt::Benchmark>(window).first();
+        benchmark->findChild<QSpinBox*>("sbx_runs")->setValue(1000000);
+        benchmark->findChild<QPushButton*>("btn_start")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(benchmark->thread()->isRunning(), 5000);
+
+        QList<QPointer<QWidget>> windows;
+        for (QWidget* child : window->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (child->isWindow()) windows.append(child);
+        }
+        QVERIFY(windows.size() >= 9);
+        QPointer<ovqt::BenchmarkThread> thread = benchmark->thread();
+        delete window;
+        QVERIFY(!thread);
+        for (const QPointer<QWidget>& child : windows) QVERIFY(!child);
+        QCoreApplication::processEvents();
+    }
+
+    void codeWindowIsReplacedAndFollowsTheEngine() {
+        ovqt::QtOvinta window;
+        window.setEngine(heater());
+        window.onCode();
+        QPointer<ovqt::ImEx> first = window.codeWindow();
+        QVERIFY(first);
+        window.onCode();
+        QVERIFY(!first);
+        ovqt::ImEx* code = window.codeWindow();
+        QCOMPARE(code->parentWidget(), &window);
+        QCOMPARE(code->windowTitle(), QString("Code"));
+        QCOMPARE(code->title(), QString("Ovinta Language (OVL)"));
+        QVERIFY(code->windowFlags().testFlag(Qt::Tool));
+        QVERIFY(!code->windowFlags().testFlag(Qt::WindowContextHelpButtonHint));
+        QVERIFY(code->isVisible() && !code->isModal());
+        QVERIFY(!code->text().contains("renamed"));
+
+        // Hidden, it still receives every difference.
+        code->close();
+        QVERIFY(!code->isVisible());
+        window.engineController()->engine()->setName("renamed");
+        window.updateDecoration();
+        // The first line shows the old name struck out beside the new one.
+        const QString firstLine = code->text().section('\n', 0, 0);
+        QVERIFY2(firstLine.contains("renamed") && firstLine.contains("heater"), qPrintable(firstLine));
+        QCOMPARE(windowsOf<ovqt::ImEx>(&window).size(), 1);
+    }
+
+    // The terms window edits a variable of its own: the engine never changes through it.
+    void termsEditNothingOfTheEngine() {
+        ovqt::QtOvinta window;
+        window.setEngine(heater());
+        const QString before = ovlOf(window.engineController()->engine());
+        window.onTerms();
+        window.onTerms();
+        const QList<ovqt::VariableEditor*> editors = windowsOf<ovqt::VariableEditor>(&window);
+        QCOMPARE(editors.size(), 2);
+        ovqt::VariableEditor* terms = editors.first();
+        QCOMPARE(terms->windowTitle(), QString("Terms"));
+        QVERIFY(terms->isVisible());
+        QVERIFY(!terms->isModal());
+        QVERIFY(terms->windowFlags().testFlag(Qt::Tool));
+        QVERIFY(!terms->windowFlags().testFlag(Qt::WindowContextHelpButtonHint));
+        auto* buttons = terms->findChild<QDialogButtonBox*>("buttonBox");
+        QCOMPARE(buttons->standardButtons(), QDialogButtonBox::StandardButtons(QDialogButtonBox::Ok));
+        QVERIFY(buttons->button(QDialogButtonBox::Ok)->isDefault());
+        QCOMPARE(terms->variable()->getName(), std::string(""));
+        QCOMPARE(terms->variable()->getMinimum(), 0.0);
+        QCOMPARE(terms->variable()->getMaximum(), 1.0);
+
+        // A term made in the window's term editor goes into the window's own variable only.
+        auto* kinds = terms->termEditor()->findChild<QComboBox*>("cbx_term");
+        QVERIFY(kinds);
+        kinds->setCurrentIndex(kinds->findText("Triangle"));
+        QCOMPARE(terms->variable()->numberOfTerms(), std::size_t(1));
+        buttons->button(QDialogButtonBox::Ok)->click();
+        window.updateDecoration();
+        QCOMPARE(ovlOf(window.engineController()->engine()), before);
+        QVERIFY(!window.isWindowModified());
+    }
+
+    void importAndExportMenusPopUpWithoutBlocking_data() {
+        QTest::addColumn<QByteArray>("slot");
+        QTest::addColumn<QString>("button");
+        QTest::newRow("import") << QByteArray("onImport") << "ov::importMenu";
+        QTest::newRow("export") << QByteArray("onExport") << "ov::exportMenu";
+    }
+    void importAndExportMenusPopUpWithoutBlocking() {
+        QFETCH(QByteArray, slot);
+        QFETCH(QString, button);
+        ovqt::Settings().setValue("toolBarPosition", "top");
+        ovqt::QtOvinta window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* tool = window.menuToolBar()->toolBar()->findChild<QToolButton*>(button);
+        QVERIFY(QMetaObject::invokeMethod(&window, slot.constData(), Qt::DirectConnection));
+        // Returned while the menu is still open.
+        QMenu* menu = tool->menu();
+        QVERIFY(menu->isVisible());
+        QCOMPARE(QApplication::activePopupWidget(), menu);
+        QCOMPARE(menu->pos(), tool->mapToGlobal(QPoint(0, tool->height())));
+        menu->close();
+    }
+
+    void closing_data() {
+        QTest::addColumn<bool>("modified");
+        QTest::addColumn<bool>("confirmQuit");
+        QTest::addColumn<QString>("saveAnswer");  // "" when no "Save Changes" box is expected
+        QTest::addColumn<QString>("quitAnswer");  // "" when no "Quit" box is expected
+        QTest::addColumn<bool>("tick");
+        QTest::addColumn<bool>("closed");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("cancel to save") << true << true << "Cancel"
+                                        << "" << false << false << false;
+        QTest::newRow("quit ticked, yes") << false << true << ""
+                                          << "Yes" << true << true << false;
+        QTest::newRow("quit no") << false << true << ""
+                                 << "No" << false << false << false;
+        QTest::newRow("quit not asked") << true << false << "No"
+                                        << "" << false << true << false;
+        QTest::newRow("saved, then quit no") << true << true << "Yes"
+                                             << "No" << false << false << true;
+        QTest::newRow("saved, then quit yes") << true << true << "Yes"
+                                              << "Yes" << false << true << true;
+    }
+    void closing() {
+        QFETCH(bool, modified);
+        QFETCH(bool, confirmQuit);
+        QFETCH(QString, saveAnswer);
+        QFETCH(QString, quitAnswer);
+        QFETCH(bool, tick);
+        QFETCH(bool, closed);
+        QFETCH(bool, saved);
+        const QString path = _folder->filePath("heater.ovl");
+        QVERIFY(QFile::copy(ovqt::test::fixture("heater.ovl"), path));
+        ovqt::Settings().setValue("confirmQuit", confirmQuit);
+        ovqt::QtOvinta window;
+        window.openFile(path);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        if (modified) {
+            window.engineController()->engine()->addInputVariable(new ov::InputVariable("edited", 0.0, 1.0));
+            window.updateDecoration();
+        }
+        const QString settingsBefore = ovqt::test::settingsText();
+
+        const auto button = [](const QString& name) {
+            return name == "Yes" ? Button::Yes : name == "No" ? Button::No : Button::Cancel;
+        };
+        ModalResponder responder;
+        if (!saveAnswer.isEmpty()) responder.answer("Save Changes", button(saveAnswer));
+        if (!quitAnswer.isEmpty()) {
+            responder.answer("Quit", [&](QWidget* box) {
+                auto* dontAsk = box->findChild<QCheckBox*>();
+                QCOMPARE(dontAsk->text(), QString("Do not ask me again"));
+                QVERIFY(!dontAsk->isChecked());
+                dontAsk->setChecked(tick);
+                ovqt::test::saveScreenshot(box, "Quit");
+                qobject_cast<ovqt::MessageBox*>(box)->button(button(quitAnswer))->click();
+            });
+        }
+        QCOMPARE(window.close(), closed);
+        QCOMPARE(responder.pending(), 0);
+        QCOMPARE(responder.seen().size(), int(!saveAnswer.isEmpty()) + int(!quitAnswer.isEmpty()));
+        if (!quitAnswer.isEmpty()) {
+            QCOMPARE(responder.seen().last().header,
+                     QString("<p style='white-space:pre;'>Do you want to quit <b>QtOvinta</b>?</p>"));
+        }
+        QCOMPARE(window.isVisible(), !closed);
+        QCOMPARE(bytesOf(path).contains("InputVariable: edited"), saved);
+        if (saved) QVERIFY(!window.isWindowModified());
+        if (closed) {
+            QCOMPARE(ovqt::Settings().value("confirmQuit").toBool(), confirmQuit && !tick);
+            QCOMPARE(ovqt::Settings().value("windowWidth").toInt(), window.geometry().width());
+            QCOMPARE(ovqt::Settings().value("toolBarPosition").toString(), QString("left"));
+        } else if (!saved) {
+            QCOMPARE(ovqt::test::settingsText(), settingsBefore);
+        }
+    }
+
+    void geometryIsStoredOnlyWhenAsked_data() {
+        QTest::addColumn<bool>("saveGeometry");
+        QTest::newRow("kept") << true;
+        QTest::newRow("not kept") << false;
+    }
+    void geometryIsStoredOnlyWhenAsked() {
+        QFETCH(bool, saveGeometry);
+        ovqt::Settings().setValue("confirmQuit", false);
+        ovqt::Settings().setValue("windowRestoreGeometry", false);
+        ovqt::Settings().setValue("windowSaveGeometry", saveGeometry);
+        ovqt::QtOvinta window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.setGeometry(30, 40, 720, 540);
+        QVERIFY(window.close());
+        ovqt::Settings settings;
+        for (const char* key : {"windowX", "windowY", "windowWidth", "windowHeight", "windowState"}) {
+            QCOMPARE(settings.contains(key), saveGeometry);
+        }
+        if (saveGeometry) {
+            QCOMPARE(QRect(settings.value("windowX").toInt(), settings.value("windowY").toInt(),
+                           settings.value("windowWidth").toInt(), settings.value("windowHeight").toInt()),
+                     QRect(30, 40, 720, 540));
+            QVERIFY(settings.value("windowState").toInt() & Qt::WindowActive);
+        }
+        QVERIFY(settings.contains("toolBarPosition"));
+    }
+
+    void toolBarMovedIsStoredAtClose() {
+        ovqt::Settings().setValue("confirmQuit", false);
+        ovqt::Settings().setValue("toolBarPosition", "right");
+        ovqt::QtOvinta window;
+        QToolBar* bar = window.menuToolBar()->toolBar();
+        QCOMPARE(window.toolBarArea(bar), Qt::RightToolBarArea);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.addToolBar(Qt::TopToolBarArea, bar);
+        QCOMPARE(window.menuToolBar()->spacer()->sizePolicy().horizontalPolicy(), QSizePolicy::Expanding);
+        QCOMPARE(window.menuToolBar()->spacer()->sizePolicy().verticalPolicy(), QSizePolicy::Ignored);
+        QVERIFY(window.close());
+        QCOMPARE(ovqt::Settings().value("toolBarPosition").toString(), QString("top"));
+    }
+
+    // The offscreen screen is 800 by 600; the window cannot be smaller than its layout allows, 692 by 506 or so.
+    void geometryIsRestored_data() {
+        QTest::addColumn<QVariantMap>("stored");
+        QTest::addColumn<QRect>("expected");
+        QTest::addColumn<bool>("maximized");
+        QTest::newRow("first start") << QVariantMap() << QRect(0, 0, 800, 600) << false;
+        QTest::newRow("stored") << QVariantMap{{"windowX", 10},
+                                               {"windowY", 20},
+                                               {"windowWidth", 720},
+                                               {"windowHeight", 540},
+                                               {"windowState", 8}}
+                                << QRect(10, 20, 720, 540) << false;
+        QTest::newRow("larger than the screen")
+            << QVariantMap{{"windowX", 10}, {"windowY", 20}, {"windowWidth", 2000}, {"windowHeight", 2000}}
+            << QRect(10, 20, 800, 600) << false;
+        QTest::newRow("maximised") << QVariantMap{{"windowX", 10},
+                                                  {"windowY", 20},
+                                                  {"windowWidth", 640},
+                                                  {"windowHeight", 480},
+                                                  {"windowState", 2}}
+                                   << QRect() << true;
+        // 1024 by 800 centred on the screen is (-112, -100); cut to the screen, it keeps that corner.
+        QTest::newRow("not restored") << QVariantMap{{"windowRestoreGeometry", false},
+                                                     {"windowX", 10},
+                                                     {"windowY", 20},
+                                                     {"windowWidth", 640},
+                                                     {"windowHeight", 480},
+                                                     {"windowState", 2}}
+                                      << QRect(-112, -100, 800, 600) << false;
+    }
+    void geometryIsRestored() {
+        QFETCH(QVariantMap, stored);
+        QFETCH(QRect, expected);
+        QFETCH(bool, maximized);
+        for (auto it = stored.cbegin(); it != stored.cend(); ++it) ovqt::Settings().setValue(it.key(), it.value());
+        ovqt::QtOvinta window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(window.isMaximized(), maximized);
+        if (!maximized) QCOMPARE(window.geometry(), placedByPlatform(expected));
+        if (stored.isEmpty()) {
+            ovqt::Settings settings;
+            QCOMPARE(settings.value("windowX").toInt(), 0);
+            QCOMPARE(settings.value("windowY").toInt(), 0);
+            QCOMPARE(settings.value("windowWidth").toInt(), 1024);
+            QCOMPARE(settings.value("windowHeight").toInt(), 800);
+            QCOMPARE(settings.value("windowState").toInt(), 8);
+        }
+    }
+
+    void help() {
+        UrlRecorder recorder;
+        ModalResponder responder;
+        ovqt::QtOvinta window;
+        window.onHelp();
+        QCOMPARE(recorder.urls(), QList<QUrl>{QUrl(ovqt::links::documentation)});
+
+        ovqt::Settings().setValue("confirmDocumentation", false);
+        window.onDocumentation();
+        QCOMPARE(recorder.urls().size(), 2);
+        QCOMPARE(recorder.urls().last(), QUrl(ovqt::links::documentation));
+        QVERIFY(responder.seen().isEmpty());
+
+        ovqt::Settings().setValue("confirmDocumentation", true);
+        responder.answer("Online Documentation", Button::No, "Never ask again");
+        window.onDocumentation();
+        QCOMPARE(recorder.urls().size(), 2);
+        QCOMPARE(ovqt::Settings().value("confirmDocumentation").toBool(), true);
+        responder.answer("Online Documentation", [](QWidget* box) {
+            auto* never = box->findChild<QCheckBox*>();
+            QCOMPARE(never->text(), QString("Never ask again"));
+            QVERIFY(!never->isChecked());
+            never->setChecked(true);
+            ovqt::test::saveScreenshot(box, "OnlineDocumentation");
+            qobject_cast<ovqt::MessageBox*>(box)->button(Button::Yes)->click();
+        });
+        window.onDocumentation();
+        QCOMPARE(responder.pending(), 0);
+        QCOMPARE(recorder.urls().size(), 3);
+        QCOMPARE(ovqt::Settings().value("confirmDocumentation").toBool(), false);
+        QVERIFY(responder.seen().last().header.contains(QString("<a href='%1'>%1</a>").arg(ovqt::links::forum)));
+
+        responder.answer("Online Forums", Button::Yes);
+        window.onAskForHelp();
+        QCOMPARE(recorder.urls().last(), QUrl(ovqt::links::forum));
+        QVERIFY(responder.seen().last().header.contains(QString("mailto:") + ovqt::links::mail));
+        responder.answer("Online Forums", Button::No);
+        window.onAskForHelp();
+        QCOMPARE(recorder.urls().size(), 4);
+    }
+
+    void acknowledgments() {
+        ovqt::QtOvinta window;
+        ModalResponder responder;
+        responder.answer("Acknowledgments", [](QWidget* box) {
+            ovqt::test::saveScreenshot(box, "Acknowledgments");
+            qobject_cast<ovqt::MessageBox*>(box)->button(Button::Ok)->click();
+        });
+        window.onAcknowledgments();
+        QCOMPARE(responder.pending(), 0);
+        const QString expected =
+            QString(
+                "<p style='white-space:pre;'><b>QtOvinta 6</b> utilizes the following open-source projects:"
+                "<br><br><a href='%1'><b>ovinta</b></a> &ndash; fuzzy logic control library<br><br>"
+                "<a href='https://www.qt.io'>Qt</a> &ndash; user interface\n"
+                "<a href='https://qwt.sourceforge.io'>Qwt</a> &ndash; surface contours\n"
+                "<a href='https://github.com/google/diff-match-patch'>Diff, match and patch</a> &ndash; code "
+                "diff\n"
+                "<a href='https://zlib.net'>zlib</a> &ndash; compression\n"
+                "<a href='https://www.openssl.org'>openssl</a> &ndash; encryption</p>")
+                .arg(ovqt::links::site);
+        QCOMPARE(responder.seen().first().header, expected);
+        QCOMPARE(responder.seen().first().windowTitle, QString("Information"));
+    }
+
+    void aboutAndPreferencesRefreshTheTitle() {
+        ovqt::QtOvinta window;
+        window.setEngine(heater());
+        ModalResponder responder;
+        responder.answer("About QtOvinta", [](QWidget* box) {
+            QVERIFY(box->windowModality() == Qt::WindowModal);
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        window.setWindowTitle("stale");
+        window.onAbout();
+        QVERIFY(window.windowTitle().endsWith("QtOvinta 6"));
+        responder.answer("Preferences", Button::Cancel);
+        window.setWindowTitle("stale");
+        window.onPreferences();
+        QCOMPARE(responder.pending(), 0);
+        QVERIFY(window.windowTitle().endsWith("QtOvinta 6"));
+    }
+
+    void picture() {
+        ovqt::QtOvinta window;
+        window.openFile(ovqt::test::fixture("heater.ovl"));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        ovqt::test::saveScreenshot(&window, "MainWindow-heater");
+    }
+
+private:
+    std::unique_ptr<QTemporaryDir> _folder;
+};
+
+OVQT_TEST_MAIN(MainWindowCommandsTest)
+#include "MainWindowCommandsTest.moc"
