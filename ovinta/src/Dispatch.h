@@ -54,11 +54,11 @@
 namespace ov {
 namespace detail {
 
-// Whether the object is exactly a T. The type descriptors are compared by address: equal addresses are the
-// same type, and a type that the linker happened to describe twice only misses the shortcut.
+// Whether the object is exactly a T (false for null). The type descriptors are compared by address: equal
+// addresses are the same type, and a type that the linker happened to describe twice only misses the shortcut.
 template <typename T, typename Base>
 bool isExactly(const Base* object) {
-    return &typeid(*object) == &typeid(T);
+    return object != nullptr && &typeid(*object) == &typeid(T);
 }
 
 enum class TermKind : unsigned char {
@@ -106,7 +106,11 @@ inline TermKind termKindOf(const Term* term) {
     return TermKind::Other;
 }
 
-// The membership of x in a term of that kind; the kinds are final, so each call below is a direct one.
+// The membership of x in a term of a kind without an inline membership, or of another class.
+scalar membershipOfOther(TermKind kind, const Term* term, scalar x);
+
+// The membership of x in a term of that kind; the kinds are final, so each call is a direct one, and the
+// cheap shapes are inlined.
 inline scalar membershipOf(TermKind kind, const Term* term, scalar x) {
     switch (kind) {
         case TermKind::Triangle:
@@ -119,36 +123,9 @@ inline scalar membershipOf(TermKind kind, const Term* term, scalar x) {
             return static_cast<const Constant*>(term)->membership(x);
         case TermKind::Ramp:
             return static_cast<const Ramp*>(term)->membership(x);
-        case TermKind::Gaussian:
-            return static_cast<const Gaussian*>(term)->membership(x);
-        case TermKind::Bell:
-            return static_cast<const Bell*>(term)->membership(x);
-        case TermKind::Sigmoid:
-            return static_cast<const Sigmoid*>(term)->membership(x);
-        case TermKind::Binary:
-            return static_cast<const Binary*>(term)->membership(x);
-        case TermKind::Concave:
-            return static_cast<const Concave*>(term)->membership(x);
-        case TermKind::Cosine:
-            return static_cast<const Cosine*>(term)->membership(x);
-        case TermKind::GaussianProduct:
-            return static_cast<const GaussianProduct*>(term)->membership(x);
-        case TermKind::PiShape:
-            return static_cast<const PiShape*>(term)->membership(x);
-        case TermKind::SShape:
-            return static_cast<const SShape*>(term)->membership(x);
-        case TermKind::ZShape:
-            return static_cast<const ZShape*>(term)->membership(x);
-        case TermKind::SigmoidDifference:
-            return static_cast<const SigmoidDifference*>(term)->membership(x);
-        case TermKind::SigmoidProduct:
-            return static_cast<const SigmoidProduct*>(term)->membership(x);
-        case TermKind::Spike:
-            return static_cast<const Spike*>(term)->membership(x);
-        case TermKind::Other:
-            break;
+        default:
+            return membershipOfOther(kind, term, x);
     }
-    return term->membership(x);
 }
 
 inline scalar membershipOf(const Term* term, scalar x) { return membershipOf(termKindOf(term), term, x); }
