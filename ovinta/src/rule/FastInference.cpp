@@ -38,38 +38,45 @@ scalar applyHedges(const std::vector<Hedge*>& hedges, std::size_t end, scalar x)
     return x;
 }
 
-// The degree of a node as the antecedent computes it, into `degree`; false, with nothing computed, for
-// anything that the general path would have to report as an error or that is not the library's own class.
-bool degreeOf(const Expression* node, const Norms& norms, scalar& degree) {
-    if (isExactly<Proposition>(node)) {
-        const Proposition* proposition = static_cast<const Proposition*>(node);
-        const Variable* variable = proposition->getVariable();
-        // What the general path would dereference; it is left to report it in its own way.
-        if (!variable) return false;
-        const bool input = isExactly<InputVariable>(variable);
-        if (!input && !isExactly<OutputVariable>(variable)) return false;
-        if (!variable->Variable::isEnabled()) {
-            degree = 0.0;
-            return true;
-        }
-        const std::vector<Hedge*>& hedges = proposition->hedges();
-        std::size_t remaining = hedges.size();
-        scalar result;
-        // The same test as the general path, so that both agree on what counts as "any".
-        if (!hedges.empty() && finalCast<const Any>(hedges.back()) != nullptr) {
-            result = hedgeOf(hedges.back(), nan);
-            --remaining;
-        } else if (!proposition->getTerm()) {
-            return false;
-        } else if (!input) {
-            result = static_cast<const OutputVariable*>(variable)->OutputVariable::fuzzyOutput()->activationDegree(
-                proposition->getTerm());
-        } else {
-            result = membershipOf(proposition->getTerm(), variable->Variable::getValue());
-        }
-        degree = applyHedges(hedges, remaining, result);
+// The degree of a proposition as the antecedent computes it, into `degree`; false, with nothing computed,
+// for anything that the general path would have to report in its own way or that is not the library's own.
+inline bool propositionDegree(const Proposition* proposition, scalar& degree) {
+    const Variable* variable = proposition->getVariable();
+    if (!variable) return false;
+    const bool input = isExactly<InputVariable>(variable);
+    if (!input && !isExactly<OutputVariable>(variable)) return false;
+    if (!variable->Variable::isEnabled()) {
+        degree = 0.0;
         return true;
     }
+    const std::vector<Hedge*>& hedges = proposition->hedges();
+    std::size_t remaining = hedges.size();
+    scalar result;
+    // The same test as the general path, so that both agree on what counts as "any".
+    if (!hedges.empty() && finalCast<const Any>(hedges.back()) != nullptr) {
+        result = hedgeOf(hedges.back(), nan);
+        --remaining;
+    } else if (!proposition->getTerm()) {
+        return false;
+    } else if (!input) {
+        result = static_cast<const OutputVariable*>(variable)->OutputVariable::fuzzyOutput()->activationDegree(
+            proposition->getTerm());
+    } else {
+        result = membershipOf(proposition->getTerm(), variable->Variable::getValue());
+    }
+    degree = applyHedges(hedges, remaining, result);
+    return true;
+}
+
+bool operatorDegree(const Expression* node, const Norms& norms, scalar& degree);
+
+// The degree of any node, the same way; a proposition, the commonest operand, without a call.
+inline bool degreeOf(const Expression* node, const Norms& norms, scalar& degree) {
+    if (isExactly<Proposition>(node)) return propositionDegree(static_cast<const Proposition*>(node), degree);
+    return operatorDegree(node, norms, degree);
+}
+
+bool operatorDegree(const Expression* node, const Norms& norms, scalar& degree) {
     if (!isExactly<Operator>(node)) return false;
     const Operator* op = static_cast<const Operator*>(node);
     if (!op->getLeft() || !op->getRight()) return false;
