@@ -69,7 +69,7 @@ std::vector<std::string> stateAfter(Engine& engine, bool general) {
 // previous values and locks carry over the same way); reports the first row where they differ. Returns how
 // many rules fired, so that a suite can tell that it compared more than idle engines.
 int expectBothPathsAgree(const Engine& original, const std::vector<std::vector<scalar>>& rows,
-                          const std::string& what) {
+                         const std::string& what) {
     Engine fast(original);
     Engine general(original);
     int fired = 0;
@@ -100,7 +100,6 @@ public:
         for (int i = 0; i < inputs; ++i) {
             const scalar minimum = number(-5, 0);
             const scalar maximum = minimum + number(1, 10);
-            _inputRanges.assign(1, {minimum, maximum});
             ovl << "InputVariable: in" << i << "\n  enabled: " << (chance(0.9) ? "true" : "false")
                 << "\n  range: " << minimum << " " << maximum << "\n  lock-range: " << (chance(0.5) ? "true" : "false")
                 << "\n";
@@ -180,7 +179,7 @@ public:
         return ovl.str();
     }
 
-    // Rows of values for the inputs: mostly inside a range around the inputs', some NaN or infinite.
+    // Rows of values for the inputs: mostly over and around their ranges, some NaN or infinite.
     std::vector<std::vector<scalar>> rows(std::size_t inputs, int count) {
         std::vector<std::vector<scalar>> result(count, std::vector<scalar>(inputs));
         for (std::vector<scalar>& row : result) {
@@ -323,7 +322,6 @@ private:
     }
 
     std::mt19937 _random;
-    std::vector<std::pair<scalar, scalar>> _inputRanges;
 };
 
 TEST(EvaluationPath, RandomEnginesOfEveryKindGiveWhatTheGeneralPathGives) {
