@@ -6,9 +6,13 @@
 #include "ov/Engine.h"
 #include "ov/Operation.h"
 #include "ov/defuzzifier/WeightedAverage.h"
+#include "ov/hedge/Hedge.h"
 #include "ov/imex/FclImporter.h"
 #include "ov/imex/FisImporter.h"
 #include "ov/imex/OvlImporter.h"
+#include "ov/rule/Antecedent.h"
+#include "ov/rule/Consequent.h"
+#include "ov/rule/Proposition.h"
 #include "ov/rule/Rule.h"
 #include "ov/rule/RuleBlock.h"
 #include "ov/term/Aggregated.h"
@@ -431,6 +435,57 @@ TEST(EvaluationPath, AUserDefinedTermIsEvaluatedThroughItsOwnMembership) {
     plain->setInputValue("temperature", 7.5);
     plain->processGeneral();
     EXPECT_EQ(bitsOf(plain->getOutputValue("power")), bitsOf(fast));
+}
+
+// A hedge of the user's own that moves the peak of a term when it is applied: what the rules after it read
+// of that term must be its new membership, never one computed before the move.
+class ReshapingHedge final : public Hedge {
+public:
+    explicit ReshapingHedge(Triangle* target) : _target(target) {}
+    std::string name() const override { return "reshaping"; }
+    Complexity complexity() const override { return Complexity(); }
+    scalar hedge(scalar x) const override {
+        _target->setVertexB(0.8);
+        return x;
+    }
+    ReshapingHedge* clone() const override { return new ReshapingHedge(*this); }
+
+private:
+    Triangle* _target;
+};
+
+TEST(EvaluationPath, ATermChangedByUserCodeDuringTheInferenceIsReadAnew) {
+    const std::string text =
+        "Engine: reshaped\n"
+        "InputVariable: a\n  range: 0.000 1.000\n  term: low Triangle 0.000 0.500 1.000\n"
+        "InputVariable: b\n  range: 0.000 1.000\n  term: mid Triangle 0.000 0.500 1.000\n"
+        "OutputVariable: y\n  range: 0.000 30.000\n  defuzzifier: WeightedAverage TakagiSugeno\n"
+        "  term: c1 Constant 5.000\n  term: c2 Constant 15.000\n  term: c3 Constant 25.000\n"
+        "RuleBlock: rules\n  conjunction: Minimum\n  disjunction: Maximum\n  activation: General\n"
+        "  rule: if a is low then y is c1\n"
+        "  rule: if b is mid then y is c2\n"
+        "  rule: if a is low then y is c3\n";
+    // Where the second rule carries the hedge: on its premise, or on its conclusion.
+    for (const bool onPremise : {true, false}) {
+        const auto make = [&]() {
+            std::unique_ptr<Engine> engine(OvlImporter("\n").fromString(text));
+            auto* low = static_cast<Triangle*>(engine->getInputVariable("a")->getTerm("low"));
+            Rule* second = engine->getRuleBlock(0)->getRule(1);
+            Proposition* proposition = onPremise ? static_cast<Proposition*>(second->getAntecedent()->getExpression())
+                                                 : second->getConsequent()->conclusions().front();
+            proposition->hedges().push_back(new ReshapingHedge(low));
+            engine->setInputValue("a", 0.3);
+            engine->setInputValue("b", 0.4);
+            return engine;
+        };
+        const std::unique_ptr<Engine> fast = make();
+        const std::unique_ptr<Engine> general = make();
+        const std::vector<std::string> obtained = stateAfter(*fast, false);
+        EXPECT_EQ(stateAfter(*general, true), obtained) << (onPremise ? "premise" : "conclusion");
+        const std::vector<Rule*>& rules = fast->getRuleBlock(0)->rules();
+        EXPECT_NE(rules[0]->getActivationDegree(), rules[2]->getActivationDegree())
+            << "the third rule reads the moved term";
+    }
 }
 
 // Nothing is kept from one evaluation to the next that a change could make stale: after each kind of

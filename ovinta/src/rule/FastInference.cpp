@@ -1,5 +1,8 @@
 #include "src/rule/FastInference.h"
 
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "ov/Operation.h"
@@ -26,6 +29,30 @@ struct FastInference::Norms {
     const TNorm* implication;
     NormKind conjunctionKind;
     NormKind disjunctionKind;
+    // Memberships computed so far in this activation of the block, so that a term that several rules
+    // read at the same input is computed once, as a hand-written inference computes it once. Only the
+    // library's own kinds go in, whose membership depends on nothing but the term and x; anything else
+    // that runs (a user's hedge, norm, term or rule, a hedge of any kind) could change a term or the
+    // tolerance, so it empties the memo. Direct-mapped by the term's address; a clash only recomputes.
+    struct Memo {
+        static constexpr std::size_t size = 32;
+        const Term* term[size];
+        std::uint64_t x[size];
+        scalar value[size];
+
+        Memo() { forget(); }
+        void forget() { std::memset(term, 0, sizeof term); }
+        static std::size_t slotOf(const Term* key) {
+            const std::uintptr_t address = reinterpret_cast<std::uintptr_t>(key);
+            return ((address >> 4) ^ (address >> 9)) & (size - 1);
+        }
+        static std::uint64_t bitsOf(scalar x) {
+            std::uint64_t bits;
+            std::memcpy(&bits, &x, sizeof bits);
+            return bits;
+        }
+    };
+    mutable Memo memo;
 };
 
 namespace {
@@ -40,7 +67,11 @@ scalar applyHedges(const std::vector<Hedge*>& hedges, std::size_t end, scalar x)
 
 // The degree of a proposition as the antecedent computes it, into `degree`; false, with nothing computed,
 // for anything that the general path would have to report in its own way or that is not the library's own.
-inline bool propositionDegree(const Proposition* proposition, scalar& degree) {
+// Kept out of line: the commonest proposition never comes here.
+#if defined(__GNUC__)
+__attribute__((noinline))
+#endif
+bool otherPropositionDegree(const Proposition* proposition, scalar& degree) {
     const Variable* variable = proposition->getVariable();
     if (!variable) return false;
     const bool input = isExactly<InputVariable>(variable);
@@ -68,35 +99,89 @@ inline bool propositionDegree(const Proposition* proposition, scalar& degree) {
     return true;
 }
 
-bool operatorDegree(const Expression* node, const Norms& norms, scalar& degree);
+// The degree of any node, the same way, out of line: the operands that operandDegree leaves to it.
+bool nodeDegree(const Expression* node, const Norms& norms, scalar& degree);
 
-// The degree of any node, the same way; a proposition, the commonest operand, without a call.
-inline bool degreeOf(const Expression* node, const Norms& norms, scalar& degree) {
-    if (isExactly<Proposition>(node)) return propositionDegree(static_cast<const Proposition*>(node), degree);
-    return operatorDegree(node, norms, degree);
+#if defined(__GNUC__)
+#define OV_ALWAYS_INLINE inline __attribute__((always_inline))
+#else
+#define OV_ALWAYS_INLINE inline
+#endif
+
+// The degree of an operand. A proposition of an input variable with a term and no hedge, by far the
+// commonest, is computed right here: for it the steps of otherPropositionDegree come down to these.
+OV_ALWAYS_INLINE bool operandDegree(const Expression* node, const Norms& norms, scalar& degree) {
+    if (isExactly<Proposition>(node)) {
+        const Proposition* proposition = static_cast<const Proposition*>(node);
+        const Variable* variable = proposition->getVariable();
+        const Term* term = proposition->getTerm();
+        if (term && proposition->hedges().empty() && isExactly<InputVariable>(variable)) {
+            if (!variable->Variable::isEnabled()) {
+                degree = 0.0;
+                return true;
+            }
+            const scalar x = variable->Variable::getValue();
+            const TermKind kind = termKindOf(term);
+            if (kind == TermKind::Other) {
+                degree = membershipOf(kind, term, x);
+                norms.memo.forget();
+                return true;
+            }
+            // Compared bit for bit: 0.0 and -0.0 are equal but may give memberships of different signs.
+            Norms::Memo& memo = norms.memo;
+            const std::size_t slot = Norms::Memo::slotOf(term);
+            const std::uint64_t bits = Norms::Memo::bitsOf(x);
+            if (memo.term[slot] == term && memo.x[slot] == bits) {
+                degree = memo.value[slot];
+                return true;
+            }
+            degree = membershipOf(kind, term, x);
+            memo.term[slot] = term;
+            memo.x[slot] = bits;
+            memo.value[slot] = degree;
+            return true;
+        }
+    }
+    return nodeDegree(node, norms, degree);
 }
 
-bool operatorDegree(const Expression* node, const Norms& norms, scalar& degree) {
-    if (!isExactly<Operator>(node)) return false;
-    const Operator* op = static_cast<const Operator*>(node);
-    if (!op->getLeft() || !op->getRight()) return false;
+inline bool operatorDegree(const Operator* op, const Norms& norms, scalar& degree) {
+    const Expression* leftNode = op->getLeft();
+    const Expression* rightNode = op->getRight();
+    if (!leftNode || !rightNode) return false;
+    const Norm* norm;
+    NormKind kind;
+    if (op->isAnd()) {
+        norm = norms.conjunction;
+        kind = norms.conjunctionKind;
+    } else if (op->isOr()) {
+        norm = norms.disjunction;
+        kind = norms.disjunctionKind;
+    } else {
+        return false;
+    }
     scalar left;
     scalar right;
-    if (op->isAnd()) {
-        if (!norms.conjunction || !degreeOf(op->getLeft(), norms, left) || !degreeOf(op->getRight(), norms, right)) {
-            return false;
-        }
-        degree = computeAs(norms.conjunctionKind, norms.conjunction, left, right);
-        return true;
+    if (!norm || !operandDegree(leftNode, norms, left) || !operandDegree(rightNode, norms, right)) return false;
+    degree = computeAs(kind, norm, left, right);
+    if (kind == NormKind::Other) norms.memo.forget();
+    return true;
+}
+
+bool nodeDegree(const Expression* node, const Norms& norms, scalar& degree) {
+    if (isExactly<Proposition>(node)) {
+        const bool computed = otherPropositionDegree(static_cast<const Proposition*>(node), degree);
+        norms.memo.forget();
+        return computed;
     }
-    if (op->isOr()) {
-        if (!norms.disjunction || !degreeOf(op->getLeft(), norms, left) || !degreeOf(op->getRight(), norms, right)) {
-            return false;
-        }
-        degree = computeAs(norms.disjunctionKind, norms.disjunction, left, right);
-        return true;
-    }
+    if (isExactly<Operator>(node)) return operatorDegree(static_cast<const Operator*>(node), norms, degree);
     return false;
+}
+
+// The degree of a rule's whole antecedent: most are one operator over two propositions, evaluated inline.
+inline bool antecedentDegree(const Expression* root, const Norms& norms, scalar& degree) {
+    if (isExactly<Operator>(root)) return operatorDegree(static_cast<const Operator*>(root), norms, degree);
+    return operandDegree(root, norms, degree);
 }
 
 }  // namespace
@@ -108,6 +193,7 @@ void FastInference::activateRule(Rule* rule, const Norms& norms) {
             rule->activateWith(norms.conjunction, norms.disjunction);
             rule->trigger(norms.implication);
         }
+        norms.memo.forget();
         return;
     }
     rule->_activationDegree = 0.0;
@@ -120,16 +206,18 @@ void FastInference::activateRule(Rule* rule, const Norms& norms) {
             rule->activateWith(norms.conjunction, norms.disjunction);
             rule->trigger(norms.implication);
         }
+        norms.memo.forget();
         return;
     }
     if (!antecedent->_expression || consequent->_conclusions.empty()) return;
 
     scalar degree;
-    if (degreeOf(antecedent->_expression.get(), norms, degree)) {
+    if (antecedentDegree(antecedent->_expression.get(), norms, degree)) {
         rule->_activationDegree = rule->_weight * degree;
     } else {
         // Evaluated again by the general path, which raises the error where there is one.
         rule->activateWith(norms.conjunction, norms.disjunction);
+        norms.memo.forget();
     }
 
     if (!rule->_enabled) return;
@@ -138,11 +226,13 @@ void FastInference::activateRule(Rule* rule, const Norms& norms) {
     for (const Proposition* conclusion : consequent->_conclusions) {
         OutputVariable* variable = static_cast<OutputVariable*>(conclusion->getVariable());
         const bool exact = isExactly<OutputVariable>(variable);
-        if (!(exact ? variable->Variable::isEnabled() : variable->isEnabled())) continue;
         const std::vector<Hedge*>& hedges = conclusion->hedges();
-        const scalar activated = applyHedges(hedges, hedges.size(), rule->_activationDegree);
-        (exact ? variable->OutputVariable::fuzzyOutput() : variable->fuzzyOutput())
-            ->addTerm(conclusion->getTerm(), activated, norms.implication);
+        if (exact ? variable->Variable::isEnabled() : variable->isEnabled()) {
+            const scalar activated = applyHedges(hedges, hedges.size(), rule->_activationDegree);
+            (exact ? variable->OutputVariable::fuzzyOutput() : variable->fuzzyOutput())
+                ->addTerm(conclusion->getTerm(), activated, norms.implication);
+        }
+        if (!exact || !hedges.empty()) norms.memo.forget();
     }
     rule->_triggered = true;
 }
@@ -151,10 +241,13 @@ bool FastInference::activate(RuleBlock* ruleBlock) {
     if (isDebugging() || !isExactly<RuleBlock>(ruleBlock)) return false;
     const Activation* activation = ruleBlock->getActivation();
     if (!activation || !isExactly<General>(activation)) return false;
-    Norms norms{ruleBlock->getConjunction(), ruleBlock->getDisjunction(), ruleBlock->getImplication(), NormKind::Other,
-                NormKind::Other};
-    if (norms.conjunction) norms.conjunctionKind = normKindOf(norms.conjunction);
-    if (norms.disjunction) norms.disjunctionKind = normKindOf(norms.disjunction);
+    // Not value-initialized: only the memo's keys need clearing, which its constructor does.
+    Norms norms;
+    norms.conjunction = ruleBlock->getConjunction();
+    norms.disjunction = ruleBlock->getDisjunction();
+    norms.implication = ruleBlock->getImplication();
+    norms.conjunctionKind = norms.conjunction ? normKindOf(norms.conjunction) : NormKind::Other;
+    norms.disjunctionKind = norms.disjunction ? normKindOf(norms.disjunction) : NormKind::Other;
     for (Rule* rule : ruleBlock->rules()) activateRule(rule, norms);
     return true;
 }
