@@ -48,6 +48,9 @@ public:
 
     // One inference step; errors of rule blocks and output variables reach the caller.
     virtual void process();
+    // The same inference step through every part's own virtual operations, without the shortcuts that
+    // process takes for the library's own classes; both give the same results to the bit.
+    void processGeneral();
     // Inputs get NaN, outputs are cleared.
     virtual void restart();
 
@@ -121,6 +124,7 @@ public:
 
 private:
     void copyFrom(const Engine& other);
+    void processWith(bool shortcuts);
     void deleteParts();
 
     std::string _name;

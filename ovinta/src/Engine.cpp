@@ -24,6 +24,7 @@
 #include "ov/term/Term.h"
 #include "ov/variable/InputVariable.h"
 #include "ov/variable/OutputVariable.h"
+#include "src/rule/FastInference.h"
 
 #include <exception>
 #include <memory>
@@ -372,7 +373,11 @@ Complexity Engine::complexity() const {
     return result;
 }
 
-void Engine::process() {
+void Engine::process() { processWith(true); }
+
+void Engine::processGeneral() { processWith(false); }
+
+void Engine::processWith(bool shortcuts) {
     for (OutputVariable* outputVariable : _outputVariables) {
         outputVariable->fuzzyOutput()->clear();
     }
@@ -398,7 +403,7 @@ void Engine::process() {
         if (ruleBlock->isEnabled()) {
             OV_DEBUG(file, function, "===============");
             OV_DEBUG(file, function, "RULE BLOCK: " + ruleBlock->getName());
-            ruleBlock->activate();
+            if (!shortcuts || !detail::FastInference::activate(ruleBlock)) ruleBlock->activate();
         }
     }
 

@@ -9,6 +9,10 @@
 
 namespace ov {
 
+namespace detail {
+struct FastInference;
+}  // namespace detail
+
 class Engine;
 class Expression;
 class TNorm;
@@ -55,6 +59,8 @@ public:
     virtual std::string toPostfix(const Expression* node = nullptr) const;
 
 private:
+    // The evaluation path reads and writes the state of the library's own rules directly.
+    friend struct detail::FastInference;
     std::string _text;
     std::unique_ptr<Expression> _expression;
 };

@@ -9,6 +9,10 @@
 
 namespace ov {
 
+namespace detail {
+struct FastInference;
+}  // namespace detail
+
 class Engine;
 class Proposition;
 class TNorm;
@@ -46,6 +50,8 @@ public:
     virtual std::string toString() const;
 
 private:
+    // The evaluation path reads and writes the state of the library's own rules directly.
+    friend struct detail::FastInference;
     std::string _text;
     std::vector<Proposition*> _conclusions;
 };

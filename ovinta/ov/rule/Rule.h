@@ -11,6 +11,10 @@
 
 namespace ov {
 
+namespace detail {
+struct FastInference;
+}  // namespace detail
+
 class Engine;
 class TNorm;
 class SNorm;
@@ -90,6 +94,8 @@ public:
     static const std::string& withKeyword();
 
 private:
+    // The evaluation path reads and writes the state of the library's own rules directly.
+    friend struct detail::FastInference;
     bool _enabled;
     std::string _text;
     scalar _weight;

@@ -11,12 +11,13 @@ namespace ov {
 class Activated final : public Term {
 public:
     // Borrows the term and the implication (either may be null); takes the term's name.
-    explicit Activated(const Term* term = nullptr, scalar degree = 1.0, const TNorm* implication = nullptr);
+    explicit Activated(const Term* term = nullptr, scalar degree = 1.0, const TNorm* implication = nullptr)
+        : Term(NameOf{term}), _term(term), _degree(degree), _implication(implication) {}
     Activated(const Activated& other) = default;
     Activated& operator=(const Activated& other) = default;
     Activated(Activated&& other) = default;
     Activated& operator=(Activated&& other) = default;
-    ~Activated() override;
+    ~Activated() override = default;
 
     // "Minimum(0.500,low)" with an implication, "(0.500*low)" without one.
     std::string toString() const override;

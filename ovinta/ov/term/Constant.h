@@ -29,4 +29,10 @@ private:
     scalar _value;
 };
 
+// Inline, so that the evaluation path, which knows the kind, calls it without a virtual call.
+inline scalar Constant::membership(scalar x) const {
+    (void)x;
+    return _value;
+}
+
 }  // namespace ov

@@ -1,6 +1,9 @@
 // A straight ramp from empty at start to full at end, rising or falling.
 #pragma once
 
+#include <cmath>
+
+#include "ov/Operation.h"
 #include "ov/term/Binary.h"
 #include "ov/term/Term.h"
 
@@ -34,5 +37,22 @@ private:
     scalar _start;
     scalar _end;
 };
+
+// Inline, so that the evaluation path, which knows the kind, calls it without a virtual call.
+inline scalar Ramp::membership(scalar x) const {
+    if (std::isnan(x)) return nan;
+    // One reading of the tolerance serves every comparison of the call.
+    const scalar tolerance = macheps();
+    const scalar h = getHeight();
+    if (Operation::isEq(_start, _end, tolerance)) return h * 0.0;
+    if (Operation::isLt(_start, _end, tolerance)) {
+        if (Operation::isLE(x, _start, tolerance)) return h * 0.0;
+        if (Operation::isGE(x, _end, tolerance)) return h;
+        return (x - _start) * h / (_end - _start);
+    }
+    if (Operation::isGE(x, _start, tolerance)) return h * 0.0;
+    if (Operation::isLE(x, _end, tolerance)) return h;
+    return (_start - x) * h / (_start - _end);
+}
 
 }  // namespace ov

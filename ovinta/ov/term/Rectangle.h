@@ -1,6 +1,9 @@
 // A rectangle, full from start to end (both edges included) and empty elsewhere.
 #pragma once
 
+#include <cmath>
+
+#include "ov/Operation.h"
 #include "ov/term/Term.h"
 
 namespace ov {
@@ -29,5 +32,15 @@ private:
     scalar _start;
     scalar _end;
 };
+
+// Inline, so that the evaluation path, which knows the kind, calls it without a virtual call.
+inline scalar Rectangle::membership(scalar x) const {
+    if (std::isnan(x)) return nan;
+    // One reading of the tolerance serves every comparison of the call.
+    const scalar tolerance = macheps();
+    const scalar h = getHeight();
+    if (Operation::isGE(x, _start, tolerance) && Operation::isLE(x, _end, tolerance)) return h;
+    return h * 0.0;
+}
 
 }  // namespace ov

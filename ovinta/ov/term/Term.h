@@ -18,7 +18,8 @@ public:
     Term& operator=(const Term& other) = default;
     Term(Term&& other) = default;
     Term& operator=(Term&& other) = default;
-    virtual ~Term();
+    // Inline, as the fuzzy output destroys its activated terms at every inference.
+    virtual ~Term() = default;
 
     virtual void setName(const std::string& name);
     // A copy of the name.
@@ -51,9 +52,12 @@ public:
     virtual bool isMonotonic() const;
 
 protected:
-    // Makes this term's name the other's current name without copying the text,
-    // so that activating a term on the evaluation path allocates nothing.
-    void shareNameOf(const Term& other) { _name = other._name; }
+    // A term of height 1 whose name is the other's current name (none when other is null), shared without
+    // copying the text, so that activating a term on the evaluation path allocates nothing.
+    struct NameOf {
+        const Term* other;
+    };
+    explicit Term(NameOf name) : _name(name.other ? name.other->_name : nullptr), _height(1.0) {}
 
 private:
     // Immutable and shared: copies and activated terms point to the same text, and a

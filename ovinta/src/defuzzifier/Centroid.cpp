@@ -1,6 +1,7 @@
 #include "ov/defuzzifier/Centroid.h"
 
 #include "ov/term/Term.h"
+#include "src/defuzzifier/Sampler.h"
 
 namespace ov {
 
@@ -20,18 +21,21 @@ Complexity Centroid::complexity(const Term* term) const {
 
 scalar Centroid::defuzzify(const Term* term, scalar minimum, scalar maximum) const {
     if (!isSamplable(minimum, maximum)) return nan;
-    const int resolution = getResolution();
-    const scalar dx = sampleWidth(minimum, maximum);
-    scalar area = 0.0;
-    scalar moment = 0.0;
-    for (int i = 0; i < resolution; ++i) {
-        const scalar x = samplePoint(i, dx, minimum);
-        const scalar y = term->membership(x);
-        moment += x * y;
-        area += y;
-    }
-    // Unguarded on purpose: an empty set (or no samples) has no centroid and gives 0/0.
-    return moment / area;
+    // One visit per defuzzification: the loop below is compiled once per kind of fuzzy output.
+    return detail::Sampler(term).visit([&](const auto& membership) {
+        const int resolution = getResolution();
+        const scalar dx = sampleWidth(minimum, maximum);
+        scalar area = 0.0;
+        scalar moment = 0.0;
+        for (int i = 0; i < resolution; ++i) {
+            const scalar x = samplePoint(i, dx, minimum);
+            const scalar y = membership(x);
+            moment += x * y;
+            area += y;
+        }
+        // Unguarded on purpose: an empty set (or no samples) has no centroid and gives 0/0.
+        return moment / area;
+    });
 }
 
 Defuzzifier* Centroid::constructor() { return new Centroid; }

@@ -2,6 +2,7 @@
 
 #include "ov/Operation.h"
 #include "ov/term/Term.h"
+#include "src/defuzzifier/Sampler.h"
 
 namespace ov {
 
@@ -21,21 +22,24 @@ Complexity LargestOfMaximum::complexity(const Term* term) const {
 
 scalar LargestOfMaximum::defuzzify(const Term* term, scalar minimum, scalar maximum) const {
     if (!isSamplable(minimum, maximum)) return nan;
-    const int resolution = getResolution();
-    const scalar dx = sampleWidth(minimum, maximum);
-    // Below every membership, so an all-zero set still yields its last sample point.
-    scalar best = -1.0;
-    scalar result = maximum;
-    for (int i = 0; i < resolution; ++i) {
-        const scalar x = samplePoint(i, dx, minimum);
-        const scalar y = term->membership(x);
-        // Greater or within tolerance: the last of equal maxima wins, and best follows each of them.
-        if (Operation::isLE(best, y)) {
-            best = y;
-            result = x;
+    // One visit per defuzzification: the loop below is compiled once per kind of fuzzy output.
+    return detail::Sampler(term).visit([&](const auto& membership) {
+        const int resolution = getResolution();
+        const scalar dx = sampleWidth(minimum, maximum);
+        // Below every membership, so an all-zero set still yields its last sample point.
+        scalar best = -1.0;
+        scalar result = maximum;
+        for (int i = 0; i < resolution; ++i) {
+            const scalar x = samplePoint(i, dx, minimum);
+            const scalar y = membership(x);
+            // Greater or within tolerance: the last of equal maxima wins, and best follows each of them.
+            if (Operation::isLE(best, y)) {
+                best = y;
+                result = x;
+            }
         }
-    }
-    return result;
+        return result;
+    });
 }
 
 Defuzzifier* LargestOfMaximum::constructor() { return new LargestOfMaximum; }

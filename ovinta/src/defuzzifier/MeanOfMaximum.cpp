@@ -2,6 +2,7 @@
 
 #include "ov/Operation.h"
 #include "ov/term/Term.h"
+#include "src/defuzzifier/Sampler.h"
 
 namespace ov {
 
@@ -21,28 +22,31 @@ Complexity MeanOfMaximum::complexity(const Term* term) const {
 
 scalar MeanOfMaximum::defuzzify(const Term* term, scalar minimum, scalar maximum) const {
     if (!isSamplable(minimum, maximum)) return nan;
-    const int resolution = getResolution();
-    const scalar dx = sampleWidth(minimum, maximum);
-    scalar best = -1.0;
-    scalar xSmallest = minimum;
-    scalar xLargest = maximum;
-    bool onPlateau = false;
-    for (int i = 0; i < resolution; ++i) {
-        const scalar x = samplePoint(i, dx, minimum);
-        const scalar y = term->membership(x);
-        if (Operation::isLt(best, y)) {
-            // Only a strictly greater value starts a plateau, so a later one of equal height never counts.
-            best = y;
-            xSmallest = x;
-            xLargest = x;
-            onPlateau = true;
-        } else if (onPlateau && Operation::isEq(y, best)) {
-            xLargest = x;
-        } else if (Operation::isLt(y, best)) {
-            onPlateau = false;
+    // One visit per defuzzification: the loop below is compiled once per kind of fuzzy output.
+    return detail::Sampler(term).visit([&](const auto& membership) {
+        const int resolution = getResolution();
+        const scalar dx = sampleWidth(minimum, maximum);
+        scalar best = -1.0;
+        scalar xSmallest = minimum;
+        scalar xLargest = maximum;
+        bool onPlateau = false;
+        for (int i = 0; i < resolution; ++i) {
+            const scalar x = samplePoint(i, dx, minimum);
+            const scalar y = membership(x);
+            if (Operation::isLt(best, y)) {
+                // Only a strictly greater value starts a plateau, so a later one of equal height never counts.
+                best = y;
+                xSmallest = x;
+                xLargest = x;
+                onPlateau = true;
+            } else if (onPlateau && Operation::isEq(y, best)) {
+                xLargest = x;
+            } else if (Operation::isLt(y, best)) {
+                onPlateau = false;
+            }
         }
-    }
-    return (xLargest + xSmallest) / 2.0;
+        return (xLargest + xSmallest) / 2.0;
+    });
 }
 
 Defuzzifier* MeanOfMaximum::constructor() { return new MeanOfMaximum; }

@@ -7,6 +7,7 @@
 #include "ov/term/Function.h"
 #include "ov/term/Linear.h"
 #include "ov/term/Term.h"
+#include "src/Dispatch.h"
 #include "src/FinalCast.h"
 
 #include <initializer_list>
@@ -84,8 +85,8 @@ bool WeightedDefuzzifier::weigh(const Aggregated& fuzzyOutput, scalar& weightedS
                             OV_AT("src/defuzzifier/WeightedDefuzzifier", "ov::WeightedDefuzzifier::weigh"));
         }
         const scalar w = activated.getDegree();
-        const scalar z =
-            type == TakagiSugeno ? activatedTerm->membership(w) : activatedTerm->tsukamoto(w, minimum, maximum);
+        const scalar z = type == TakagiSugeno ? detail::membershipOf(activatedTerm, w)
+                                              : activatedTerm->tsukamoto(w, minimum, maximum);
         weightedSum += w * z;
         weights += w;
     }

@@ -1,5 +1,7 @@
 #include "ov/hedge/Any.h"
 
+#include "src/norm/NormFormulas.h"
+
 namespace ov {
 
 std::string Any::name() const { return "any"; }
@@ -7,7 +9,7 @@ std::string Any::name() const { return "any"; }
 Complexity Any::complexity() const { return Complexity(); }
 
 // Whatever the degree, NaN included: a proposition "x is any" always holds.
-scalar Any::hedge(scalar /*x*/) const { return 1.0; }
+scalar Any::hedge(scalar x) const { return detail::formula::any(x); }
 
 Any* Any::clone() const { return new Any(*this); }
 

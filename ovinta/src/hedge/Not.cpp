@@ -1,12 +1,14 @@
 #include "ov/hedge/Not.h"
 
+#include "src/norm/NormFormulas.h"
+
 namespace ov {
 
 std::string Not::name() const { return "not"; }
 
 Complexity Not::complexity() const { return Complexity().arithmetic(1); }
 
-scalar Not::hedge(scalar x) const { return 1.0 - x; }
+scalar Not::hedge(scalar x) const { return detail::formula::not_(x); }
 
 Not* Not::clone() const { return new Not(*this); }
 

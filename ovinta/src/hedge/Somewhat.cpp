@@ -1,6 +1,6 @@
 #include "ov/hedge/Somewhat.h"
 
-#include <cmath>
+#include "src/norm/NormFormulas.h"
 
 namespace ov {
 
@@ -8,7 +8,7 @@ std::string Somewhat::name() const { return "somewhat"; }
 
 Complexity Somewhat::complexity() const { return Complexity().function(1); }
 
-scalar Somewhat::hedge(scalar x) const { return std::sqrt(x); }
+scalar Somewhat::hedge(scalar x) const { return detail::formula::somewhat(x); }
 
 Somewhat* Somewhat::clone() const { return new Somewhat(*this); }
 

@@ -7,13 +7,6 @@
 
 namespace ov {
 
-Activated::Activated(const Term* term, scalar degree, const TNorm* implication)
-    : Term("", 1.0), _term(term), _degree(degree), _implication(implication) {
-    if (term != nullptr) shareNameOf(*term);
-}
-
-Activated::~Activated() = default;
-
 std::string Activated::toString() const {
     const std::string name = _term != nullptr ? _term->getName() : std::string();
     if (_implication != nullptr) {

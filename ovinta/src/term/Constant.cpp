@@ -20,11 +20,6 @@ void Constant::configure(const std::string& parameters) {
 
 Complexity Constant::complexity() const { return Complexity(); }
 
-scalar Constant::membership(scalar x) const {
-    (void)x;
-    return _value;
-}
-
 Constant* Constant::clone() const { return new Constant(*this); }
 
 void Constant::setValue(scalar value) { _value = value; }

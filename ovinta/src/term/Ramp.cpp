@@ -34,22 +34,6 @@ Complexity Ramp::complexity() const {
     return result;
 }
 
-scalar Ramp::membership(scalar x) const {
-    if (std::isnan(x)) return nan;
-    // One reading of the tolerance serves every comparison of the call.
-    const scalar tolerance = macheps();
-    const scalar h = getHeight();
-    if (Operation::isEq(_start, _end, tolerance)) return h * 0.0;
-    if (Operation::isLt(_start, _end, tolerance)) {
-        if (Operation::isLE(x, _start, tolerance)) return h * 0.0;
-        if (Operation::isGE(x, _end, tolerance)) return h;
-        return (x - _start) * h / (_end - _start);
-    }
-    if (Operation::isGE(x, _start, tolerance)) return h * 0.0;
-    if (Operation::isLE(x, _end, tolerance)) return h;
-    return (_start - x) * h / (_start - _end);
-}
-
 scalar Ramp::tsukamoto(scalar activationDegree, scalar minimum, scalar maximum) const {
     (void)minimum;
     (void)maximum;

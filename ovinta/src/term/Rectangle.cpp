@@ -34,15 +34,6 @@ Complexity Rectangle::complexity() const {
     return result;
 }
 
-scalar Rectangle::membership(scalar x) const {
-    if (std::isnan(x)) return nan;
-    // One reading of the tolerance serves every comparison of the call.
-    const scalar tolerance = macheps();
-    const scalar h = getHeight();
-    if (Operation::isGE(x, _start, tolerance) && Operation::isLE(x, _end, tolerance)) return h;
-    return h * 0.0;
-}
-
 Rectangle* Rectangle::clone() const { return new Rectangle(*this); }
 
 void Rectangle::setStart(scalar start) { _start = start; }

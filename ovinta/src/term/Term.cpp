@@ -7,8 +7,6 @@ namespace ov {
 Term::Term(const std::string& name, scalar height)
     : _name(name.empty() ? nullptr : std::make_shared<const std::string>(name)), _height(height) {}
 
-Term::~Term() = default;
-
 void Term::setName(const std::string& name) {
     // A new text, never a change of the shared one: activated copies keep the old name.
     _name = name.empty() ? nullptr : std::make_shared<const std::string>(name);

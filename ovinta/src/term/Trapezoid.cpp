@@ -46,27 +46,6 @@ Complexity Trapezoid::complexity() const {
     return result;
 }
 
-scalar Trapezoid::membership(scalar x) const {
-    if (std::isnan(x)) return nan;
-    // One reading of the tolerance serves every comparison of the call.
-    const scalar tolerance = macheps();
-    const scalar h = getHeight();
-    if (Operation::isLt(x, _vertexA, tolerance) || Operation::isGt(x, _vertexD, tolerance)) return h * 0.0;
-    if (Operation::isLt(x, _vertexB, tolerance)) {
-        if (_vertexA == -inf) return h;
-        const scalar q = (x - _vertexA) / (_vertexB - _vertexA);
-        // A vertical edge (vertexA equal to vertexB) gives a NaN quotient: the edge is full.
-        return (std::isnan(q) || q > 1.0 ? 1.0 : q) * h;
-    }
-    if (Operation::isLE(x, _vertexC, tolerance)) return h;
-    if (Operation::isLt(x, _vertexD, tolerance)) {
-        if (_vertexD == inf) return h;
-        return (_vertexD - x) * h / (_vertexD - _vertexC);
-    }
-    if (_vertexD == inf) return h;
-    return h * 0.0;
-}
-
 Trapezoid* Trapezoid::clone() const { return new Trapezoid(*this); }
 
 void Trapezoid::setVertexA(scalar vertexA) { _vertexA = vertexA; }

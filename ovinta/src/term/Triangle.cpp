@@ -41,22 +41,6 @@ Complexity Triangle::complexity() const {
     return result;
 }
 
-scalar Triangle::membership(scalar x) const {
-    if (std::isnan(x)) return nan;
-    // One reading of the tolerance serves every comparison of the call.
-    const scalar tolerance = macheps();
-    const scalar h = getHeight();
-    if (Operation::isLt(x, _vertexA, tolerance) || Operation::isGt(x, _vertexC, tolerance)) return h * 0.0;
-    if (Operation::isEq(x, _vertexB, tolerance)) return h;
-    if (Operation::isLt(x, _vertexB, tolerance)) {
-        // An infinite vertexA makes a left shoulder.
-        if (_vertexA == -inf) return h;
-        return (x - _vertexA) * h / (_vertexB - _vertexA);
-    }
-    if (_vertexC == inf) return h;
-    return (_vertexC - x) * h / (_vertexC - _vertexB);
-}
-
 Triangle* Triangle::clone() const { return new Triangle(*this); }
 
 void Triangle::setVertexA(scalar vertexA) { _vertexA = vertexA; }

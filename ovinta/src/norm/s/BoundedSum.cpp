@@ -1,6 +1,6 @@
 #include "ov/norm/s/BoundedSum.h"
 
-#include "src/norm/NanAware.h"
+#include "src/norm/NormFormulas.h"
 
 namespace ov {
 
@@ -8,7 +8,7 @@ std::string BoundedSum::className() const { return "BoundedSum"; }
 
 Complexity BoundedSum::complexity() const { return Complexity().arithmetic(1).function(1); }
 
-scalar BoundedSum::compute(scalar a, scalar b) const { return detail::nanAwareMin(1.0, a + b); }
+scalar BoundedSum::compute(scalar a, scalar b) const { return detail::formula::boundedSum(a, b); }
 
 BoundedSum* BoundedSum::clone() const { return new BoundedSum(*this); }
 

@@ -1,7 +1,6 @@
 #include "ov/norm/s/DrasticSum.h"
 
-#include "ov/Operation.h"
-#include "src/norm/NanAware.h"
+#include "src/norm/NormFormulas.h"
 
 namespace ov {
 
@@ -9,10 +8,7 @@ std::string DrasticSum::className() const { return "DrasticSum"; }
 
 Complexity DrasticSum::complexity() const { return Complexity().comparison(1).function(2); }
 
-scalar DrasticSum::compute(scalar a, scalar b) const {
-    if (Operation::isEq(detail::nanAwareMin(a, b), 0.0)) return detail::nanAwareMax(a, b);
-    return 1.0;
-}
+scalar DrasticSum::compute(scalar a, scalar b) const { return detail::formula::drasticSum(a, b); }
 
 DrasticSum* DrasticSum::clone() const { return new DrasticSum(*this); }
 

@@ -1,12 +1,14 @@
 #include "ov/norm/s/EinsteinSum.h"
 
+#include "src/norm/NormFormulas.h"
+
 namespace ov {
 
 std::string EinsteinSum::className() const { return "EinsteinSum"; }
 
 Complexity EinsteinSum::complexity() const { return Complexity().arithmetic(4); }
 
-scalar EinsteinSum::compute(scalar a, scalar b) const { return (a + b) / (1.0 + a * b); }
+scalar EinsteinSum::compute(scalar a, scalar b) const { return detail::formula::einsteinSum(a, b); }
 
 EinsteinSum* EinsteinSum::clone() const { return new EinsteinSum(*this); }
 

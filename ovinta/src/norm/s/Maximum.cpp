@@ -1,6 +1,6 @@
 #include "ov/norm/s/Maximum.h"
 
-#include "src/norm/NanAware.h"
+#include "src/norm/NormFormulas.h"
 
 namespace ov {
 
@@ -8,7 +8,7 @@ std::string Maximum::className() const { return "Maximum"; }
 
 Complexity Maximum::complexity() const { return Complexity().function(1); }
 
-scalar Maximum::compute(scalar a, scalar b) const { return detail::nanAwareMax(a, b); }
+scalar Maximum::compute(scalar a, scalar b) const { return detail::formula::maximum(a, b); }
 
 Maximum* Maximum::clone() const { return new Maximum(*this); }
 

@@ -1,7 +1,6 @@
 #include "ov/norm/s/NilpotentMaximum.h"
 
-#include "ov/Operation.h"
-#include "src/norm/NanAware.h"
+#include "src/norm/NormFormulas.h"
 
 namespace ov {
 
@@ -9,12 +8,7 @@ std::string NilpotentMaximum::className() const { return "NilpotentMaximum"; }
 
 Complexity NilpotentMaximum::complexity() const { return Complexity().comparison(1).arithmetic(1).function(1); }
 
-scalar NilpotentMaximum::compute(scalar a, scalar b) const {
-    const scalar s = a + b;
-    if (Operation::isEq(s, 1.0)) return 1.0;
-    if (s < 1.0) return detail::nanAwareMax(a, b);
-    return 1.0;
-}
+scalar NilpotentMaximum::compute(scalar a, scalar b) const { return detail::formula::nilpotentMaximum(a, b); }
 
 NilpotentMaximum* NilpotentMaximum::clone() const { return new NilpotentMaximum(*this); }
 

@@ -1,6 +1,6 @@
 #include "ov/norm/s/NormalizedSum.h"
 
-#include "src/norm/NanAware.h"
+#include "src/norm/NormFormulas.h"
 
 namespace ov {
 
@@ -8,10 +8,7 @@ std::string NormalizedSum::className() const { return "NormalizedSum"; }
 
 Complexity NormalizedSum::complexity() const { return Complexity().arithmetic(3).function(1); }
 
-scalar NormalizedSum::compute(scalar a, scalar b) const {
-    const scalar s = a + b;
-    return s / detail::nanAwareMax(1.0, s);
-}
+scalar NormalizedSum::compute(scalar a, scalar b) const { return detail::formula::normalizedSum(a, b); }
 
 NormalizedSum* NormalizedSum::clone() const { return new NormalizedSum(*this); }
 

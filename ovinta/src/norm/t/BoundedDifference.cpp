@@ -1,6 +1,6 @@
 #include "ov/norm/t/BoundedDifference.h"
 
-#include "src/norm/NanAware.h"
+#include "src/norm/NormFormulas.h"
 
 namespace ov {
 
@@ -8,7 +8,7 @@ std::string BoundedDifference::className() const { return "BoundedDifference"; }
 
 Complexity BoundedDifference::complexity() const { return Complexity().arithmetic(2).function(1); }
 
-scalar BoundedDifference::compute(scalar a, scalar b) const { return detail::nanAwareMax(0.0, (a + b) - 1.0); }
+scalar BoundedDifference::compute(scalar a, scalar b) const { return detail::formula::boundedDifference(a, b); }
 
 BoundedDifference* BoundedDifference::clone() const { return new BoundedDifference(*this); }
 

@@ -1,7 +1,6 @@
 #include "ov/norm/t/DrasticProduct.h"
 
-#include "ov/Operation.h"
-#include "src/norm/NanAware.h"
+#include "src/norm/NormFormulas.h"
 
 namespace ov {
 
@@ -9,10 +8,7 @@ std::string DrasticProduct::className() const { return "DrasticProduct"; }
 
 Complexity DrasticProduct::complexity() const { return Complexity().comparison(1).function(2); }
 
-scalar DrasticProduct::compute(scalar a, scalar b) const {
-    if (Operation::isEq(detail::nanAwareMax(a, b), 1.0)) return detail::nanAwareMin(a, b);
-    return 0.0;
-}
+scalar DrasticProduct::compute(scalar a, scalar b) const { return detail::formula::drasticProduct(a, b); }
 
 DrasticProduct* DrasticProduct::clone() const { return new DrasticProduct(*this); }
 

@@ -1,12 +1,14 @@
 #include "ov/norm/t/EinsteinProduct.h"
 
+#include "src/norm/NormFormulas.h"
+
 namespace ov {
 
 std::string EinsteinProduct::className() const { return "EinsteinProduct"; }
 
 Complexity EinsteinProduct::complexity() const { return Complexity().arithmetic(6); }
 
-scalar EinsteinProduct::compute(scalar a, scalar b) const { return (a * b) / (2.0 - ((a + b) - a * b)); }
+scalar EinsteinProduct::compute(scalar a, scalar b) const { return detail::formula::einsteinProduct(a, b); }
 
 EinsteinProduct* EinsteinProduct::clone() const { return new EinsteinProduct(*this); }
 

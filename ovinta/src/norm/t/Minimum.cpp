@@ -1,6 +1,6 @@
 #include "ov/norm/t/Minimum.h"
 
-#include "src/norm/NanAware.h"
+#include "src/norm/NormFormulas.h"
 
 namespace ov {
 
@@ -8,7 +8,7 @@ std::string Minimum::className() const { return "Minimum"; }
 
 Complexity Minimum::complexity() const { return Complexity().function(1); }
 
-scalar Minimum::compute(scalar a, scalar b) const { return detail::nanAwareMin(a, b); }
+scalar Minimum::compute(scalar a, scalar b) const { return detail::formula::minimum(a, b); }
 
 Minimum* Minimum::clone() const { return new Minimum(*this); }
 

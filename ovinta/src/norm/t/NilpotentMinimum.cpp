@@ -1,7 +1,6 @@
 #include "ov/norm/t/NilpotentMinimum.h"
 
-#include "ov/Operation.h"
-#include "src/norm/NanAware.h"
+#include "src/norm/NormFormulas.h"
 
 namespace ov {
 
@@ -9,12 +8,7 @@ std::string NilpotentMinimum::className() const { return "NilpotentMinimum"; }
 
 Complexity NilpotentMinimum::complexity() const { return Complexity().comparison(1).arithmetic(1).function(1); }
 
-scalar NilpotentMinimum::compute(scalar a, scalar b) const {
-    const scalar s = a + b;
-    if (Operation::isEq(s, 1.0)) return 0.0;
-    if (s > 1.0) return detail::nanAwareMin(a, b);
-    return 0.0;
-}
+scalar NilpotentMinimum::compute(scalar a, scalar b) const { return detail::formula::nilpotentMinimum(a, b); }
 
 NilpotentMinimum* NilpotentMinimum::clone() const { return new NilpotentMinimum(*this); }
 
