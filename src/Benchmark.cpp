@@ -12,7 +12,6 @@
 #include "ov/imex/OvdExporter.h"
 
 #include <QButtonGroup>
-#include <QFileInfo>
 #include <QSignalBlocker>
 
 #include <fstream>
@@ -120,20 +119,16 @@ void Benchmark::onChangeValues() {
 }
 
 void Benchmark::onClickFromFile() {
-    const QString path = FileDialogs::getOpenFileName(this, "Select input dataset",
-                                                      Settings().valueOrStoreDefault("recentLocation", ".").toString(),
-                                                      "Ovinta Dataset (*.ovd);;All files (*.*)");
+    const QString path =
+        FileDialogs::getOpenFileNameInRecent(this, "Select input dataset", "Ovinta Dataset (*.ovd);;All files (*.*)");
     if (path.isEmpty()) return;
-    Settings().setValue("recentLocation", QFileInfo(path).absolutePath());
     _ui->led_from_file->setText(path);
     _ui->rbt_from_file->setChecked(true);
 }
 
 void Benchmark::onClickToFile() {
-    const QString path = FileDialogs::getSaveFileName(
-        this, "Export to", Settings().valueOrStoreDefault("recentLocation", ".").toString(), "Text file (*.txt)");
+    const QString path = FileDialogs::getSaveFileNameInRecent(this, "Export to", "Text file (*.txt)");
     if (path.isEmpty()) return;
-    Settings().setValue("recentLocation", QFileInfo(path).absolutePath());
     _ui->led_to_file->setText(path);
     _ui->cbx_save_file->setChecked(true);
 }
@@ -183,8 +178,7 @@ bool Benchmark::prepare(ov::Benchmark& benchmark) {
     }
 
     std::ifstream reader;
-    if (!QFileInfo(path).isDir()) reader.open(QFile::encodeName(path).toStdString());
-    if (!reader.is_open()) {
+    if (!Operation::openForReading(path, reader)) {
         MessageBox::error(this, "Benchmark Error",
                           Operation::preformatted("File to read dataset from could not be opened"), path);
         return false;

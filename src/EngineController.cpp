@@ -235,13 +235,14 @@ void EngineController::onChangeEngine() {
 
 void EngineController::onChangeEngineName(const QString& name) {
     _engine.setName(name.toStdString());
-    _nameEdit->setToolTip(name);
+    // Shown as typed: a name with markup must not be read as rich text.
+    _nameEdit->setToolTip(Operation::preformatted(Operation::escapeHtml(name)));
     emit afterChangeEngine();
 }
 
 void EngineController::onChangeEngineDescription(const QString& description) {
     _engine.setDescription(description.toStdString());
-    _descriptionEdit->setToolTip(description);
+    _descriptionEdit->setToolTip(Operation::preformatted(Operation::escapeHtml(description)));
     emit afterChangeEngine();
 }
 

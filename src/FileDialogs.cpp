@@ -2,6 +2,7 @@
 
 #include "MessageBox.h"
 #include "Operation.h"
+#include "Settings.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -28,6 +29,13 @@ QString ask(const FileDialogs::Request& request) {
     return QString();
 }
 
+QString recentLocation() { return Settings().valueOrStoreDefault("recentLocation", ".").toString(); }
+
+QString keepRecentLocation(const QString& path) {
+    if (!path.isEmpty()) Settings().setValue("recentLocation", QFileInfo(path).absolutePath());
+    return path;
+}
+
 }  // namespace
 
 QString FileDialogs::getOpenFileName(QWidget* parent, const QString& caption, const QString& directory,
@@ -42,6 +50,14 @@ QString FileDialogs::getSaveFileName(QWidget* parent, const QString& caption, co
 
 QString FileDialogs::getExistingDirectory(QWidget* parent, const QString& caption, const QString& directory) {
     return ask({ExistingDirectory, parent, caption, directory, QString()});
+}
+
+QString FileDialogs::getOpenFileNameInRecent(QWidget* parent, const QString& caption, const QString& filter) {
+    return keepRecentLocation(getOpenFileName(parent, caption, recentLocation(), filter));
+}
+
+QString FileDialogs::getSaveFileNameInRecent(QWidget* parent, const QString& caption, const QString& filter) {
+    return keepRecentLocation(getSaveFileName(parent, caption, recentLocation(), filter));
 }
 
 void FileDialogs::setHandler(Handler newHandler) { handler() = std::move(newHandler); }

@@ -32,6 +32,10 @@ public:
     static QString getSaveFileName(QWidget* parent, const QString& caption, const QString& directory,
                                    const QString& filter = QString());
     static QString getExistingDirectory(QWidget* parent, const QString& caption, const QString& directory);
+    // The same dialogs started in the setting "recentLocation" (stored as "." when unset), which then keeps the
+    // chosen file's folder; a cancelled dialog leaves it alone.
+    static QString getOpenFileNameInRecent(QWidget* parent, const QString& caption, const QString& filter);
+    static QString getSaveFileNameInRecent(QWidget* parent, const QString& caption, const QString& filter);
 
     // Replaces the toolkit's dialogs (an empty handler restores them).
     static void setHandler(Handler handler);

@@ -5,6 +5,7 @@
 #include "ov/variable/InputVariable.h"
 #include "ov/variable/OutputVariable.h"
 
+#include <QIcon>
 #include <QListWidget>
 #include <QPushButton>
 
@@ -28,6 +29,36 @@ void ItemBox::setButtons(QDialogButtonBox::StandardButtons buttons, QDialogButto
                          QDialogButtonBox::StandardButton selectionButton) {
     MessageBox::setButtons(buttons, defaultButton);
     _selectionButton = selectionButton;
+}
+
+void ItemBox::setUpEditAndSort(const QString& title, const QString& header) {
+    setType(MessageBox::Question);
+    setTitle(title);
+    setHeader(header);
+    _list->setDragDropMode(QAbstractItemView::InternalMove);
+    _list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setButtons(QDialogButtonBox::Yes | QDialogButtonBox::YesToAll | QDialogButtonBox::Cancel, QDialogButtonBox::Yes,
+               QDialogButtonBox::Yes);
+    button(QDialogButtonBox::Yes)->setText(tr("&Edit..."));
+    button(QDialogButtonBox::Yes)->setIcon(QIcon(":/edit.png"));
+    button(QDialogButtonBox::YesToAll)->setText(tr("&Sort"));
+    button(QDialogButtonBox::YesToAll)->setIcon(QIcon(":/sort.png"));
+}
+
+void ItemBox::setUpRemove(const QString& title, const QString& header) {
+    setType(MessageBox::Warning);
+    setTitle(title);
+    setHeader(header);
+    _list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setButtons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, QDialogButtonBox::Ok, QDialogButtonBox::Ok);
+}
+
+std::vector<std::size_t> ItemBox::selectedRows() const {
+    std::vector<std::size_t> rows;
+    for (int i = 0; i < _list->count(); ++i) {
+        if (_list->item(i)->isSelected()) rows.push_back(static_cast<std::size_t>(i));
+    }
+    return rows;
 }
 
 QPushButton* ItemBox::selectionPushButton() const {

@@ -6,6 +6,7 @@
 
 #include <QStringList>
 
+#include <cstddef>
 #include <vector>
 
 class QListWidget;
@@ -30,6 +31,14 @@ public:
     // Call before setItems; 0 as selectionButton means none.
     virtual void setButtons(QDialogButtonBox::StandardButtons buttons, QDialogButtonBox::StandardButton defaultButton,
                             QDialogButtonBox::StandardButton selectionButton);
+    // A question to pick entries to edit, which may first be sorted by drag and drop: "&Edit..." (Yes, the
+    // default and selection button), "&Sort" (YesToAll) and Cancel.
+    void setUpEditAndSort(const QString& title, const QString& header);
+    // A warning to pick entries to remove: Ok (the default and selection button) and Cancel.
+    void setUpRemove(const QString& title, const QString& header);
+    // The rows of the selected entries, in ascending order.
+    std::vector<std::size_t> selectedRows() const;
+
     // One entry per text, in order; tips is empty or as long as texts.
     void setItems(const QStringList& texts, const QStringList& tips);
 

@@ -21,6 +21,7 @@
 #include <QTextStream>
 
 #include <cmath>
+#include <fstream>
 #include <limits>
 #include <ostream>
 #include <streambuf>
@@ -191,6 +192,12 @@ Operation::WriteResult Operation::writeFile(const QString& path, const std::func
     });
     if (saved) return WriteResult::Saved;
     return opened ? WriteResult::NotSaved : WriteResult::NotCreated;
+}
+
+bool Operation::openForReading(const QString& path, std::ifstream& stream) {
+    if (QFileInfo(path).isDir()) return false;
+    stream.open(QFile::encodeName(path).toStdString());
+    return stream.is_open();
 }
 
 void Operation::refreshEngine(ov::Engine* engine) {

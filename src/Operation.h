@@ -45,6 +45,9 @@ public:
     // writer, the stream, the device and the commit all succeeded; otherwise an existing file stays whole.
     // Exceptions of the writer pass through, after the partial content was discarded.
     static WriteResult writeFile(const QString& path, const std::function<bool(std::ostream&)>& writer);
+    // Opens the file for reading into the stream; false when it cannot be opened or is a folder, which opens
+    // as a stream on some systems and reads as nothing.
+    static bool openForReading(const QString& path, std::ifstream& stream);
 
     // Clears every output and reloads every rule block's rules; rule blocks that fail are skipped silently.
     static void refreshEngine(ov::Engine* engine);

@@ -2,13 +2,13 @@
 
 #include "ui_OvdExporter.h"
 
+#include "ExportControls.h"
 #include "FileDialogs.h"
 #include "ImEx.h"
+#include "InputValuesMenu.h"
 #include "MessageBox.h"
 #include "Operation.h"
-#include "ScalarSpinBox.h"
 #include "Settings.h"
-#include "VariableController.h"
 
 #include "ov/imex/OvdExporter.h"
 #include "ov/variable/InputVariable.h"
@@ -17,10 +17,8 @@
 #include <QButtonGroup>
 #include <QCursor>
 #include <QDialogButtonBox>
-#include <QFileInfo>
 #include <QListWidget>
 #include <QMenu>
-#include <QWidgetAction>
 
 #include <algorithm>
 #include <fstream>
@@ -32,8 +30,6 @@
 namespace ovqt {
 
 namespace {
-
-constexpr qint64 kLargestShown = 999999999;
 
 // The wait cursor of an export, taken away before the first message box and, at the latest, at the end.
 class WaitCursor {
@@ -54,13 +50,6 @@ public:
 private:
     bool _active = true;
 };
-
-// A folder opens as a stream on some systems and reads as nothing: it is no dataset.
-bool openDataset(const QString& path, std::ifstream& stream) {
-    if (QFileInfo(path).isDir()) return false;
-    stream.open(QFile::encodeName(path).toStdString());
-    return stream.is_open();
-}
 
 }  // namespace
 
@@ -132,18 +121,10 @@ OvdExporter::~OvdExporter() = default;
 void OvdExporter::setEngine(const ov::Engine* engine) {
     _engine = *engine;
     onUpdateHeader();
-    _ui->lst_inputVariables->clear();
-    for (const ov::InputVariable* input : _engine.inputVariables()) {
-        auto* item = new QListWidgetItem(QString::fromStdString(input->getName()), _ui->lst_inputVariables);
-        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(Qt::Checked);
-    }
-    QListWidget* list = _ui->lst_inputVariables;
-    list->setAlternatingRowColors(list->count() > 3);
-    // The list takes the height of its rows, up to eight of them, so the fixed-size window grows with it.
-    const int rows = std::max(1, std::min(list->count(), 8));
-    const int rowHeight = list->count() > 0 ? list->sizeHintForRow(0) : list->fontMetrics().height();
-    list->setFixedHeight(rows * rowHeight + 2 * list->frameWidth());
+    QStringList inputs;
+    for (const ov::InputVariable* input : _engine.inputVariables())
+        inputs.append(QString::fromStdString(input->getName()));
+    ExportControls::fillCheckList(_ui->lst_inputVariables, inputs, 8);
     onChangeValue();
 }
 
@@ -155,36 +136,23 @@ qint64 OvdExporter::combinations() const {
 }
 
 void OvdExporter::onChangeValue() {
-    const qint64 count = combinations();
-    _ui->sbx_total_values->setValue(static_cast<int>(std::min(count, kLargestShown)));
-    const double threshold =
-        Settings().valueOrStoreDefault("ImEx/OvdExporter.warningThreshold", "1e6").toString().toDouble();
-    if (_ui->cbx_save_file->isChecked() || !(static_cast<double>(count) > threshold)) return;
-    const QString header = "Exporting " + QString::number(count) +
-                           " combinations may require too much memory to show in QtOvinta.\n"
-                           "To avoid memory issues, the dataset should be exported to a file.\n\n"
-                           "Do you want to export the dataset to a file instead?";
-    if (MessageBox::question(this, "Excessive Memory Required", Operation::preformatted(header), QString(),
-                             QDialogButtonBox::Yes | QDialogButtonBox::No,
-                             QDialogButtonBox::Yes) == QDialogButtonBox::Yes)
-        _ui->cbx_save_file->setChecked(true);
+    ExportControls::showCombinations(this, combinations(), _ui->sbx_total_values, _ui->cbx_save_file,
+                                     "ImEx/OvdExporter.warningThreshold",
+                                     "\nTo avoid memory issues, the dataset should be exported to a file.\n\n"
+                                     "Do you want to export the dataset to a file instead?");
 }
 
 void OvdExporter::onClickBrowseFromFile() {
-    const QString path = FileDialogs::getOpenFileName(this, "Select input dataset",
-                                                      Settings().valueOrStoreDefault("recentLocation", ".").toString(),
-                                                      "Ovinta Dataset (*.ovd);;All files (*.*)");
+    const QString path =
+        FileDialogs::getOpenFileNameInRecent(this, "Select input dataset", "Ovinta Dataset (*.ovd);;All files (*.*)");
     if (path.isEmpty()) return;
-    Settings().setValue("recentLocation", QFileInfo(path).absolutePath());
     _ui->led_from_file->setText(path);
     _ui->rbt_from_file->setChecked(true);
 }
 
 void OvdExporter::onClickBrowseToFile() {
-    const QString path = FileDialogs::getSaveFileName(
-        this, "Export to", Settings().valueOrStoreDefault("recentLocation", ".").toString(), "Ovinta Dataset (*.ovd)");
+    const QString path = FileDialogs::getSaveFileNameInRecent(this, "Export to", "Ovinta Dataset (*.ovd)");
     if (path.isEmpty()) return;
-    Settings().setValue("recentLocation", QFileInfo(path).absolutePath());
     _ui->led_to_file->setText(path);
     _ui->cbx_save_file->setChecked(true);
 }
@@ -198,26 +166,11 @@ void OvdExporter::onUpdateHeader() {
 }
 
 std::unique_ptr<QMenu> OvdExporter::fixedValuesMenu() {
-    auto menu = std::make_unique<QMenu>();
-    for (int i = 0; i < _ui->lst_inputVariables->count(); ++i) {
-        if (_ui->lst_inputVariables->item(i)->checkState() == Qt::Checked) continue;
-        ov::InputVariable* input = _engine.getInputVariable(static_cast<std::size_t>(i));
-        const double value = input->getValue();
-        auto* controller = new VariableController(menu.get());
-        controller->setPreview(false);
-        controller->setVariable(input, &_engine);
-        controller->maximizeVariable(false);
-        for (const char* name : {"btn_minmax", "btn_actions", "btn_options"})
-            if (auto* button = controller->findChild<QWidget*>(name)) button->hide();
-        controller->minimumBox()->setEnabled(false);
-        controller->maximumBox()->setEnabled(false);
-        controller->valueBox()->setValue(value);
-        auto* action = new QWidgetAction(menu.get());
-        action->setDefaultWidget(controller);
-        menu->addAction(action);
-    }
-    if (menu->actions().isEmpty()) menu->addAction("(empty)")->setEnabled(false);
-    return menu;
+    // The checked inputs take the grid's values; the unchecked ones hold what the menu sets.
+    return inputValuesMenu(&_engine, [this](std::size_t k) {
+        const QListWidgetItem* item = _ui->lst_inputVariables->item(static_cast<int>(k));
+        return item == nullptr || item->checkState() == Qt::Checked;
+    });
 }
 
 void OvdExporter::onClickFixValues() {
@@ -225,13 +178,7 @@ void OvdExporter::onClickFixValues() {
     menu->exec(QCursor::pos() + QPoint(1, 0));
 }
 
-std::unique_ptr<QMenu> OvdExporter::inputVariablesMenu() {
-    auto menu = std::make_unique<QMenu>();
-    menu->addAction("Activate all");
-    menu->addAction("Deactivate all");
-    menu->addAction("Activate inverse");
-    return menu;
-}
+std::unique_ptr<QMenu> OvdExporter::inputVariablesMenu() { return ExportControls::checkListMenu(); }
 
 void OvdExporter::onRequestContextMenuOnInputVariables(const QPoint& position) {
     std::unique_ptr<QMenu> menu = inputVariablesMenu();
@@ -240,15 +187,7 @@ void OvdExporter::onRequestContextMenuOnInputVariables(const QPoint& position) {
 }
 
 void OvdExporter::onInputVariablesAction(const QString& text) {
-    for (int i = 0; i < _ui->lst_inputVariables->count(); ++i) {
-        QListWidgetItem* item = _ui->lst_inputVariables->item(i);
-        if (text == "Activate all")
-            item->setCheckState(Qt::Checked);
-        else if (text == "Deactivate all")
-            item->setCheckState(Qt::Unchecked);
-        else if (text == "Activate inverse")
-            item->setCheckState(item->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
-    }
+    ExportControls::applyCheckListEntry(_ui->lst_inputVariables, text);
     onChangeValue();
 }
 
@@ -321,7 +260,7 @@ void OvdExporter::exportToFile() {
                 return true;
             }
             std::ifstream input;
-            if (!openDataset(inputPath, input)) {
+            if (!Operation::openForReading(inputPath, input)) {
                 error = "File could not be opened.";
                 cursor.restore();
                 MessageBox::error(this, "Export Error", Operation::preformatted(error), inputPath);
@@ -363,7 +302,7 @@ void OvdExporter::exportToText() {
         } else {
             const QString inputPath = _ui->led_from_file->text();
             std::ifstream input;
-            if (!openDataset(inputPath, input)) {
+            if (!Operation::openForReading(inputPath, input)) {
                 cursor.restore();
                 MessageBox::error(this, "Export Error",
                                   Operation::preformatted("File to read values from could not be opened."), inputPath);

@@ -27,7 +27,9 @@ Preferences::Preferences(QWidget* parent) : QDialog(parent), _ui(std::make_uniqu
     title->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse |
                                    Qt::LinksAccessibleByKeyboard);
     title->setAutoFillBackground(true);
-    title->setText("Preferences<a href='" + QUrl::fromLocalFile(path).toString() + "'>...</a>");
+    // A folder name may hold quotes or '&': the link must stay one attribute.
+    title->setText("Preferences<a href=\"" +
+                   Operation::escapeHtml(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded)) + "\">...</a>");
     title->setToolTip(path);
     const QColor grey = Operation::greyColor(204);
     QPalette colours = title->palette();

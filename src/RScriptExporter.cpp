@@ -2,14 +2,14 @@
 
 #include "ui_RScriptExporter.h"
 
+#include "ExportControls.h"
 #include "FileDialogs.h"
 #include "ImEx.h"
+#include "InputValuesMenu.h"
 #include "MessageBox.h"
 #include "Operation.h"
-#include "ScalarSpinBox.h"
 #include "Settings.h"
 #include "Skins.h"
-#include "VariableController.h"
 
 #include "ov/imex/OvdExporter.h"
 #include "ov/imex/RScriptExporter.h"
@@ -20,13 +20,10 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCursor>
-#include <QDialogButtonBox>
-#include <QFileInfo>
+#include <QFile>
 #include <QListWidget>
 #include <QMenu>
-#include <QWidgetAction>
 
-#include <algorithm>
 #include <fstream>
 #include <new>
 #include <ostream>
@@ -38,19 +35,10 @@ namespace ovqt {
 
 namespace {
 
-constexpr qint64 kLargestShown = 999999999;
-
 // The stored colour, or the application's own when the text names none.
 QColor colorSetting(const QString& key, const QColor& fallback) {
     const QColor color(Settings().valueOrStoreDefault(key, fallback.name()).toString());
     return color.isValid() ? color : fallback;
-}
-
-// A folder opens as a stream on some systems and reads as nothing: it is no dataset.
-bool openDataset(const QString& path, std::ifstream& stream) {
-    if (QFileInfo(path).isDir()) return false;
-    stream.open(QFile::encodeName(path).toStdString());
-    return stream.is_open();
 }
 
 std::string local(const QString& path) { return QFile::encodeName(path).toStdString(); }
@@ -138,18 +126,11 @@ void RScriptExporter::setEngine(const ov::Engine* engine) {
         _ui->cbx_inputA->setCurrentIndex(0);
         _ui->cbx_inputB->setCurrentIndex(1 % inputs.size());
     }
-    _ui->lst_outputVariables->clear();
-    for (const ov::OutputVariable* output : _engine.outputVariables()) {
-        auto* item = new QListWidgetItem(QString::fromStdString(output->getName()), _ui->lst_outputVariables);
-        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(Qt::Checked);
-    }
-    QListWidget* list = _ui->lst_outputVariables;
-    list->setAlternatingRowColors(list->count() > 3);
-    // Up to four rows show whole beside the axes; more scroll.
-    const int rows = std::max(1, std::min(list->count(), 4));
-    const int rowHeight = list->count() > 0 ? list->sizeHintForRow(0) : list->fontMetrics().height();
-    list->setFixedHeight(rows * rowHeight + 2 * list->frameWidth());
+    QStringList outputs;
+    for (const ov::OutputVariable* output : _engine.outputVariables())
+        outputs.append(QString::fromStdString(output->getName()));
+    // Up to four rows show whole beside the axes.
+    ExportControls::fillCheckList(_ui->lst_outputVariables, outputs, 4);
     onChangeBetweenGenerateAndFile();
 }
 
@@ -160,45 +141,30 @@ qint64 RScriptExporter::combinations() const {
 }
 
 void RScriptExporter::onChangeValue() {
-    const qint64 count = combinations();
-    _ui->sbx_total_values->setValue(static_cast<int>(std::min(count, kLargestShown)));
-    const double threshold =
-        Settings().valueOrStoreDefault("ImEx/RScriptExporter.warningThreshold", "1e6").toString().toDouble();
-    if (_ui->cbx_save_file->isChecked() || !(threshold < static_cast<double>(count))) return;
-    const QString header = "Exporting " + QString::number(count) +
-                           " combinations may require too much memory to show in QtOvinta. "
-                           "To avoid memory issues, the R script should be exported to a file.\n\n"
-                           "Do you want to export the R script to a file instead?";
-    if (MessageBox::question(this, "Excessive Memory Required", Operation::preformatted(header), QString(),
-                             QDialogButtonBox::Yes | QDialogButtonBox::No,
-                             QDialogButtonBox::Yes) == QDialogButtonBox::Yes)
-        _ui->cbx_save_file->setChecked(true);
+    ExportControls::showCombinations(this, combinations(), _ui->sbx_total_values, _ui->cbx_save_file,
+                                     "ImEx/RScriptExporter.warningThreshold",
+                                     " To avoid memory issues, the R script should be exported to a file.\n\n"
+                                     "Do you want to export the R script to a file instead?");
 }
 
 void RScriptExporter::onClickBrowseFromFile() {
-    const QString path = FileDialogs::getOpenFileName(this, "Select input dataset",
-                                                      Settings().valueOrStoreDefault("recentLocation", ".").toString(),
-                                                      "Ovinta Dataset (*.ovd);;All files (*.*)");
+    const QString path =
+        FileDialogs::getOpenFileNameInRecent(this, "Select input dataset", "Ovinta Dataset (*.ovd);;All files (*.*)");
     if (path.isEmpty()) return;
-    Settings().setValue("recentLocation", QFileInfo(path).absolutePath());
     _ui->led_from_file->setText(path);
     _ui->rbt_from_file->setChecked(true);
 }
 
 void RScriptExporter::onClickBrowseExportOvdFile() {
-    const QString path = FileDialogs::getSaveFileName(
-        this, "Export to", Settings().valueOrStoreDefault("recentLocation", ".").toString(), "Ovinta Dataset (*.ovd)");
+    const QString path = FileDialogs::getSaveFileNameInRecent(this, "Export to", "Ovinta Dataset (*.ovd)");
     if (path.isEmpty()) return;
-    Settings().setValue("recentLocation", QFileInfo(path).absolutePath());
     _ui->led_exportOvd->setText(path);
     _ui->cbx_exportOvd->setChecked(true);
 }
 
 void RScriptExporter::onClickBrowseToFile() {
-    const QString path = FileDialogs::getSaveFileName(
-        this, "Export to", Settings().valueOrStoreDefault("recentLocation", ".").toString(), "R Script (*.R)");
+    const QString path = FileDialogs::getSaveFileNameInRecent(this, "Export to", "R Script (*.R)");
     if (path.isEmpty()) return;
-    Settings().setValue("recentLocation", QFileInfo(path).absolutePath());
     _ui->led_to_file->setText(path);
     _ui->cbx_save_file->setChecked(true);
 }
@@ -225,28 +191,10 @@ void RScriptExporter::onChangeInputFileName(const QString& text) {
 }
 
 std::unique_ptr<QMenu> RScriptExporter::fixedValuesMenu() {
-    auto menu = std::make_unique<QMenu>();
     const int a = _ui->cbx_inputA->currentIndex();
     const int b = _ui->cbx_inputB->currentIndex();
-    for (std::size_t k = 0; k < _engine.numberOfInputVariables(); ++k) {
-        if (static_cast<int>(k) == a || static_cast<int>(k) == b) continue;
-        ov::InputVariable* input = _engine.getInputVariable(k);
-        const double value = input->getValue();
-        auto* controller = new VariableController(menu.get());
-        controller->setPreview(false);
-        controller->setVariable(input, &_engine);
-        controller->maximizeVariable(false);
-        for (const char* name : {"btn_minmax", "btn_actions", "btn_options"})
-            if (auto* button = controller->findChild<QWidget*>(name)) button->hide();
-        controller->minimumBox()->setEnabled(false);
-        controller->maximumBox()->setEnabled(false);
-        controller->valueBox()->setValue(value);
-        auto* action = new QWidgetAction(menu.get());
-        action->setDefaultWidget(controller);
-        menu->addAction(action);
-    }
-    if (menu->actions().isEmpty()) menu->addAction("(empty)")->setEnabled(false);
-    return menu;
+    return inputValuesMenu(&_engine,
+                           [a, b](std::size_t k) { return static_cast<int>(k) == a || static_cast<int>(k) == b; });
 }
 
 void RScriptExporter::onClickFixValues() {
@@ -254,13 +202,7 @@ void RScriptExporter::onClickFixValues() {
     menu->exec(QCursor::pos() + QPoint(1, 0));
 }
 
-std::unique_ptr<QMenu> RScriptExporter::outputVariablesMenu() {
-    auto menu = std::make_unique<QMenu>();
-    menu->addAction("Activate all");
-    menu->addAction("Deactivate all");
-    menu->addAction("Activate inverse");
-    return menu;
-}
+std::unique_ptr<QMenu> RScriptExporter::outputVariablesMenu() { return ExportControls::checkListMenu(); }
 
 void RScriptExporter::onRequestContextMenuOnInputVariables(const QPoint& position) {
     std::unique_ptr<QMenu> menu = outputVariablesMenu();
@@ -270,15 +212,7 @@ void RScriptExporter::onRequestContextMenuOnInputVariables(const QPoint& positio
 
 void RScriptExporter::onOutputVariablesAction(const QString& text) {
     // The count does not depend on the outputs: nothing to recount.
-    for (int i = 0; i < _ui->lst_outputVariables->count(); ++i) {
-        QListWidgetItem* item = _ui->lst_outputVariables->item(i);
-        if (text == "Activate all")
-            item->setCheckState(Qt::Checked);
-        else if (text == "Deactivate all")
-            item->setCheckState(Qt::Unchecked);
-        else if (text == "Activate inverse")
-            item->setCheckState(item->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
-    }
+    ExportControls::applyCheckListEntry(_ui->lst_outputVariables, text);
 }
 
 void RScriptExporter::onChangeMinimumColor(const QColor& color) {
@@ -326,6 +260,14 @@ void RScriptExporter::onClickExport() {
     restoreCursor();
 }
 
+bool RScriptExporter::openInputDataset(std::ifstream& input) {
+    const QString inputPath = _ui->led_from_file->text();
+    if (Operation::openForReading(inputPath, input)) return true;
+    restoreCursor();
+    MessageBox::error(this, "Export Error", Operation::preformatted("File could not be opened."), inputPath);
+    return false;
+}
+
 bool RScriptExporter::writeDatasetFile() {
     const QString path = _ui->led_exportOvd->text();
     const ov::OvdExporter exporter(" ");
@@ -339,13 +281,8 @@ bool RScriptExporter::writeDatasetFile() {
                             active);
             return true;
         }
-        const QString inputPath = _ui->led_from_file->text();
         std::ifstream input;
-        if (!openDataset(inputPath, input)) {
-            restoreCursor();
-            MessageBox::error(this, "Export Error", Operation::preformatted("File could not be opened."), inputPath);
-            return false;
-        }
+        if (!openInputDataset(input)) return false;
         exporter.toFile(local(path), &_engine, input);
         return true;
     } catch (const std::exception& e) {
@@ -424,13 +361,8 @@ bool RScriptExporter::writeScript(std::ostream& stream) {
                                                  ov::OvdExporter::EachVariable, outputs);
             return true;
         }
-        const QString inputPath = _ui->led_from_file->text();
         std::ifstream input;
-        if (!openDataset(inputPath, input)) {
-            restoreCursor();
-            MessageBox::error(this, "Export Error", Operation::preformatted("File could not be opened."), inputPath);
-            return false;
-        }
+        if (!openInputDataset(input)) return false;
         exporter.writeScriptEmbeddingDataset(&_engine, stream, a, b, input, outputs);
         return true;
     } catch (const std::exception& e) {

@@ -64,6 +64,8 @@ public slots:
 
 private:
     bool writeDatasetFile();
+    // Opens the dataset to read the rows from; shows its own error box and returns false when it cannot.
+    bool openInputDataset(std::ifstream& input);
     void restoreCursor();
 
     ov::Engine _engine;

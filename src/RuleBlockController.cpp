@@ -29,6 +29,7 @@
 #include <QCursor>
 #include <QHelpEvent>
 #include <QMenu>
+#include <QPointer>
 #include <QSignalBlocker>
 #include <QToolTip>
 
@@ -485,11 +486,17 @@ void RuleBlockController::onMenuChangeActivation(const QString& name) { selectTe
 
 void RuleBlockController::onRequestEdit() {
     if (_ruleBlock == nullptr || _engine == nullptr) return;
-    RuleBlockEditor editor(this);
-    editor.loadRuleBlock(_ruleBlock, _engine);
-    if (editor.exec() != QDialog::Accepted) return;
+    // The engine can be replaced while the editor is open (a file opened from the desktop): this view and its
+    // block go with it, the editor too as its child, and nothing of them may be touched afterwards.
+    const QPointer<RuleBlockController> self(this);
+    const QPointer<RuleBlockEditor> editor(new RuleBlockEditor(this));
+    editor->loadRuleBlock(_ruleBlock, _engine);
+    const int result = editor->exec();
+    if (self.isNull() || editor.isNull()) return;
+    const std::unique_ptr<RuleBlockEditor> owned(editor.data());
+    if (result != QDialog::Accepted) return;
     // Assigned, not replaced: the engine and the panel keep pointing at this block.
-    *_ruleBlock = editor.ruleBlock;
+    *_ruleBlock = owned->ruleBlock;
     Operation::refreshEngine(_engine);
     setRuleBlock(_ruleBlock, _engine);
     emit changedRuleBlock();

@@ -24,9 +24,8 @@
 #include <QCursor>
 #include <QHelpEvent>
 #include <QIcon>
-#include <QListWidget>
 #include <QMenu>
-#include <QPushButton>
+#include <QPointer>
 #include <QToolTip>
 #include <QVBoxLayout>
 
@@ -244,22 +243,15 @@ void RuleBlocks::onClickEdit() {
     }
 
     ItemBox box(parent);
-    box.setType(MessageBox::Question);
-    box.setTitle(tr("Edit Rule Blocks"));
-    box.setHeader(tr("Select the rule blocks to edit.\nUse drag and drop to sort them."));
-    QListWidget* list = box.listWidget();
-    list->setDragDropMode(QAbstractItemView::InternalMove);
-    list->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    box.setButtons(QDialogButtonBox::Yes | QDialogButtonBox::YesToAll | QDialogButtonBox::Cancel, QDialogButtonBox::Yes,
-                   QDialogButtonBox::Yes);
-    box.button(QDialogButtonBox::Yes)->setText(tr("&Edit..."));
-    box.button(QDialogButtonBox::Yes)->setIcon(QIcon(":/edit.png"));
-    box.button(QDialogButtonBox::YesToAll)->setText(tr("&Sort"));
-    box.button(QDialogButtonBox::YesToAll)->setIcon(QIcon(":/sort.png"));
+    box.setUpEditAndSort(tr("Edit Rule Blocks"),
+                         tr("Select the rule blocks to edit.\nUse drag and drop to sort them."));
     box.loadItems(_engine->ruleBlocks());
+    const std::vector<RuleBlockController*> shown = _views;
     box.exec();
     const int result = box.result();
     if (result != QDialogButtonBox::Yes && result != QDialogButtonBox::YesToAll) return;
+    // The engine was replaced while the box was open: its rows name blocks that are gone.
+    if (_views != shown) return;
 
     box.sortItems(_engine->ruleBlocks());
     // The views stay in place and show the blocks in their new order, numbered anew.
@@ -269,13 +261,14 @@ void RuleBlocks::onClickEdit() {
     }
 
     if (result == QDialogButtonBox::Yes) {
-        std::vector<RuleBlockController*> selected;
-        for (int i = 0; i < list->count(); ++i) {
-            if (list->item(i)->isSelected() && static_cast<std::size_t>(i) < views.size()) {
-                selected.push_back(views[static_cast<std::size_t>(i)]);
-            }
+        // Guarded: an engine replaced while one editor is open takes the other views with it.
+        std::vector<QPointer<RuleBlockController>> selected;
+        for (std::size_t row : box.selectedRows()) {
+            if (row < views.size()) selected.emplace_back(views[row]);
         }
-        for (RuleBlockController* view : selected) view->onRequestEdit();
+        for (const QPointer<RuleBlockController>& view : selected) {
+            if (!view.isNull()) view->onRequestEdit();
+        }
     }
     emit changedRuleBlock();
 }
@@ -299,21 +292,13 @@ void RuleBlocks::onClickRemove() {
     }
 
     ItemBox box(parent);
-    box.setType(MessageBox::Warning);
-    box.setTitle(tr("Remove Rule Blocks"));
-    box.setHeader(Operation::preformatted(tr("Select the rule blocks to remove.")));
-    QListWidget* list = box.listWidget();
-    list->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    box.setButtons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, QDialogButtonBox::Ok, QDialogButtonBox::Ok);
+    box.setUpRemove(tr("Remove Rule Blocks"), Operation::preformatted(tr("Select the rule blocks to remove.")));
     box.loadItems(_engine->ruleBlocks());
     box.exec();
     if (box.result() != QDialogButtonBox::Ok) return;
 
-    std::vector<std::size_t> positions;
-    for (int i = list->count() - 1; i >= 0; --i) {
-        if (list->item(i)->isSelected()) positions.push_back(static_cast<std::size_t>(i));
-    }
-    removeAt(positions);
+    const std::vector<std::size_t> rows = box.selectedRows();
+    removeAt(std::vector<std::size_t>(rows.rbegin(), rows.rend()));
 }
 
 void RuleBlocks::removeAt(const std::vector<std::size_t>& positions) {

@@ -16,7 +16,6 @@
 #include <QPen>
 #include <QPixmap>
 #include <QToolTip>
-#include <QWidgetAction>
 
 #include <cmath>
 #include <limits>
@@ -25,12 +24,11 @@
 
 #include "CallbackFilter.h"
 #include "FileDialogs.h"
+#include "InputValuesMenu.h"
 #include "MessageBox.h"
 #include "Operation.h"
-#include "ScalarSpinBox.h"
 #include "Settings.h"
 #include "Skins.h"
-#include "VariableController.h"
 #include "ov/Operation.h"
 #include "ov/imex/OvlExporter.h"
 #include "ov/ov.h"
@@ -487,28 +485,10 @@ void Surface::updateLabels() {
 }
 
 std::unique_ptr<QMenu> Surface::inputsMenu() {
-    auto menu = std::make_unique<QMenu>();
     const int a = _ui->cbx_inputA->currentIndex();
     const int b = _ui->cbx_inputB->currentIndex();
-    for (std::size_t k = 0; k < _engine.numberOfInputVariables(); ++k) {
-        if (static_cast<int>(k) == a || static_cast<int>(k) == b) continue;
-        ov::InputVariable* input = _engine.getInputVariable(k);
-        const double value = input->getValue();
-        auto* controller = new VariableController(menu.get());
-        controller->setPreview(false);
-        controller->setVariable(input, &_engine);
-        controller->maximizeVariable(false);
-        for (const char* name : {"btn_minmax", "btn_actions", "btn_options"})
-            if (auto* button = controller->findChild<QWidget*>(name)) button->hide();
-        controller->minimumBox()->setEnabled(false);
-        controller->maximumBox()->setEnabled(false);
-        controller->valueBox()->setValue(value);
-        auto* action = new QWidgetAction(menu.get());
-        action->setDefaultWidget(controller);
-        menu->addAction(action);
-    }
-    if (menu->actions().isEmpty()) menu->addAction("(empty)")->setEnabled(false);
-    return menu;
+    return inputValuesMenu(&_engine,
+                           [a, b](std::size_t k) { return static_cast<int>(k) == a || static_cast<int>(k) == b; });
 }
 
 void Surface::onClickInputs() {

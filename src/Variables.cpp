@@ -26,9 +26,7 @@
 #include <QCursor>
 #include <QEvent>
 #include <QIcon>
-#include <QListWidget>
 #include <QMenu>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 #include <limits>
@@ -319,18 +317,8 @@ void Variables::onClickEdit() {
     }
 
     ItemBox box(Operation::mainWindowOf(this));
-    box.setType(MessageBox::Question);
-    box.setTitle(tr("Edit %1 Variables").arg(kindName()));
-    box.setHeader(tr("Select the variables to edit.\nUse drag and drop to sort them."));
-    QListWidget* list = box.listWidget();
-    list->setDragDropMode(QAbstractItemView::InternalMove);
-    list->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    box.setButtons(QDialogButtonBox::Yes | QDialogButtonBox::YesToAll | QDialogButtonBox::Cancel, QDialogButtonBox::Yes,
-                   QDialogButtonBox::Yes);
-    box.button(QDialogButtonBox::Yes)->setText(tr("&Edit..."));
-    box.button(QDialogButtonBox::Yes)->setIcon(QIcon(":/edit.png"));
-    box.button(QDialogButtonBox::YesToAll)->setText(tr("&Sort"));
-    box.button(QDialogButtonBox::YesToAll)->setIcon(QIcon(":/sort.png"));
+    box.setUpEditAndSort(tr("Edit %1 Variables").arg(kindName()),
+                         tr("Select the variables to edit.\nUse drag and drop to sort them."));
     if (_kind == Input) {
         box.loadItems(_engine->inputVariables());
     } else {
@@ -354,10 +342,8 @@ void Variables::onClickEdit() {
 
     if (result == QDialogButtonBox::Yes) {
         std::vector<VariableController*> selected;
-        for (int i = 0; i < list->count(); ++i) {
-            if (list->item(i)->isSelected() && static_cast<std::size_t>(i) < views.size()) {
-                selected.push_back(views[static_cast<std::size_t>(i)]);
-            }
+        for (std::size_t row : box.selectedRows()) {
+            if (row < views.size()) selected.push_back(views[row]);
         }
         for (VariableController* view : selected) view->onRequestEdit();
     }
@@ -381,12 +367,8 @@ void Variables::onClickRemove() {
     }
 
     ItemBox box(parent);
-    box.setType(MessageBox::Warning);
-    box.setTitle(tr("Remove %1 Variables").arg(kindName()));
-    box.setHeader(Operation::preformatted(tr("Select the variables to remove.")));
-    QListWidget* list = box.listWidget();
-    list->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    box.setButtons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, QDialogButtonBox::Ok, QDialogButtonBox::Ok);
+    box.setUpRemove(tr("Remove %1 Variables").arg(kindName()),
+                    Operation::preformatted(tr("Select the variables to remove.")));
     if (_kind == Input) {
         box.loadItems(_engine->inputVariables());
     } else {
@@ -395,11 +377,8 @@ void Variables::onClickRemove() {
     box.exec();
     if (box.result() != QDialogButtonBox::Ok) return;
 
-    std::vector<std::size_t> positions;
-    for (int i = list->count() - 1; i >= 0; --i) {
-        if (list->item(i)->isSelected()) positions.push_back(static_cast<std::size_t>(i));
-    }
-    removeAt(positions);
+    const std::vector<std::size_t> rows = box.selectedRows();
+    removeAt(std::vector<std::size_t>(rows.rbegin(), rows.rend()));
 }
 
 void Variables::removeAt(const std::vector<std::size_t>& positions) {

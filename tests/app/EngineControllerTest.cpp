@@ -42,18 +42,13 @@ using ovqt::EngineController;
 using ovqt::RuleBlockController;
 using ovqt::VariableController;
 using ovqt::Variables;
+using ovqt::test::child;
+using ovqt::test::chooseEntry;
 
 namespace {
 
 std::unique_ptr<ov::Engine> load(const QString& name) {
     return std::unique_ptr<ov::Engine>(ov::OvlImporter("\n").fromFile(ovqt::test::fixture(name).toStdString()));
-}
-
-template <typename T>
-T* child(const QObject& parent, const char* name) {
-    T* found = parent.findChild<T*>(name);
-    if (found == nullptr) qFatal("no child %s", name);
-    return found;
 }
 
 // A controller as the main window makes it.
@@ -100,29 +95,7 @@ private:
 
 // Runs the controller's general menu and hands it, once open, to the action, which must close it.
 void withActionsMenu(EngineController& controller, const std::function<void(QMenu*)>& action) {
-    QTimer poll;
-    bool handled = false;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (menu == nullptr || handled) return;
-        handled = true;
-        action(menu);
-    });
-    poll.start(10);
-    QTest::mouseClick(child<QToolButton>(controller, "btn_engineActions"), Qt::LeftButton);
-    QVERIFY(handled);
-}
-
-void choose(QMenu* menu, const QString& text) {
-    for (QAction* action : menu->actions()) {
-        if (!action->isSeparator() && action->text() == text) {
-            menu->setActiveAction(action);
-            QTest::keyClick(menu, Qt::Key_Return);
-            return;
-        }
-    }
-    menu->close();
-    QFAIL(qPrintable("no entry " + text));
+    ovqt::test::withPopupMenu(child<QToolButton>(controller, "btn_engineActions"), action);
 }
 
 // The tool tip shown after a tool-tip request over the label.
@@ -237,7 +210,7 @@ private slots:
             auto* name = child<QLineEdit>(controller, "led_engineName");
             name->setText("renamed");
             QCOMPARE(QString::fromStdString(controller.engine()->getName()), QString("renamed"));
-            QCOMPARE(name->toolTip(), QString("renamed"));
+            QCOMPARE(name->toolTip(), ovqt::Operation::preformatted("renamed"));
             QCOMPARE(child<QLabel>(controller, "lbl_engineType")->text(), type);
         }
         QCOMPARE(tables.each(controller.ruleBlockPanel()->controllers()), evaluations);
@@ -340,7 +313,7 @@ private slots:
         const std::size_t views =
             engine->numberOfInputVariables() + engine->numberOfOutputVariables() + engine->numberOfRuleBlocks();
         QSignalSpy after(&controller, &EngineController::afterChangeEngine);
-        withActionsMenu(controller, [](QMenu* menu) { choose(menu, "disable"); });
+        withActionsMenu(controller, [](QMenu* menu) { chooseEntry(menu, "disable"); });
 
         // Each view's report is a structural change of its own.
         QCOMPARE(static_cast<std::size_t>(after.count()), views);

@@ -47,17 +47,13 @@
 using Button = QDialogButtonBox::StandardButton;
 using Writer = std::function<std::string(const ov::Engine*)>;
 Q_DECLARE_METATYPE(Writer)
+using ovqt::test::bytesOf;
 using ovqt::test::ModalResponder;
 using ovqt::test::UrlRecorder;
 
 namespace {
 
 QString ovlOf(const ov::Engine* engine) { return QString::fromStdString(ov::OvlExporter("  ", "\n").toString(engine)); }
-
-QByteArray bytesOf(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 ov::Engine* heater() {
     QFile file(ovqt::test::fixture("heater.ovl"));

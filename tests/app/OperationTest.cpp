@@ -18,6 +18,7 @@
 
 #include <cmath>
 #include <csignal>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <ostream>
@@ -28,18 +29,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+using ovqt::test::bytesOf;
+using ovqt::test::writeBytes;
+
 namespace {
-
-QByteArray bytesOf(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
 
 QString messageOf(const std::function<void()>& action) {
     try {
@@ -48,6 +41,25 @@ QString messageOf(const std::function<void()>& action) {
         return QString::fromUtf8(e.what());
     }
     return QString();
+}
+
+// Runs the write in a child process whose files may not grow past 1 KiB, the signal of an excess ignored so
+// that the write sees a plain failure; the write returns whether it reported that failure as it should.
+void failsUnderFileSizeLimit(const std::function<bool()>& write) {
+    const pid_t child = fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 1024;
+        setrlimit(RLIMIT_FSIZE, &limit);
+        _exit(write() ? 0 : 1);
+    }
+    int status = 0;
+    QCOMPARE(waitpid(child, &status, 0), child);
+    QVERIFY(WIFEXITED(status));
+    QCOMPARE(WEXITSTATUS(status), 0);
 }
 
 }  // namespace
@@ -108,21 +120,11 @@ private slots:
         const QString path = folder.filePath("engine.ovl");
         const QByteArray old("the user's only copy\n");
         writeBytes(path, old);
-        const pid_t child = fork();
-        QVERIFY(child >= 0);
-        if (child == 0) {
-            std::signal(SIGXFSZ, SIG_IGN);
-            rlimit limit{};
-            getrlimit(RLIMIT_FSIZE, &limit);
-            limit.rlim_cur = 1024;
-            setrlimit(RLIMIT_FSIZE, &limit);
-            const QString message = messageOf([&] { ovqt::Operation::writeFile(path, QString(100000, 'y')); });
-            _exit(message.startsWith("File could not be written.") ? 0 : 1);
-        }
-        int status = 0;
-        QCOMPARE(waitpid(child, &status, 0), child);
-        QVERIFY(WIFEXITED(status));
-        QCOMPARE(WEXITSTATUS(status), 0);
+        failsUnderFileSizeLimit([&] {
+            return messageOf([&] { ovqt::Operation::writeFile(path, QString(100000, 'y')); })
+                .startsWith("File could not be written.");
+        });
+        if (QTest::currentTestFailed()) return;
         QCOMPARE(bytesOf(path), old);
         QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"engine.ovl"});
     }
@@ -202,24 +204,13 @@ private slots:
         const QString path = folder.filePath("data.ovd");
         const QByteArray old("the user's only copy\n");
         writeBytes(path, old);
-        const pid_t child = fork();
-        QVERIFY(child >= 0);
-        if (child == 0) {
-            std::signal(SIGXFSZ, SIG_IGN);
-            rlimit limit{};
-            getrlimit(RLIMIT_FSIZE, &limit);
-            limit.rlim_cur = 1024;
-            setrlimit(RLIMIT_FSIZE, &limit);
-            const auto result = ovqt::Operation::writeFile(path, [](std::ostream& stream) {
-                for (int row = 0; row < 100000; ++row) stream << row << '\n';
-                return true;
-            });
-            _exit(result == ovqt::Operation::WriteResult::NotSaved ? 0 : 1);
-        }
-        int status = 0;
-        QCOMPARE(waitpid(child, &status, 0), child);
-        QVERIFY(WIFEXITED(status));
-        QCOMPARE(WEXITSTATUS(status), 0);
+        failsUnderFileSizeLimit([&] {
+            return ovqt::Operation::writeFile(path, [](std::ostream& stream) {
+                       for (int row = 0; row < 100000; ++row) stream << row << '\n';
+                       return true;
+                   }) == ovqt::Operation::WriteResult::NotSaved;
+        });
+        if (QTest::currentTestFailed()) return;
         QCOMPARE(bytesOf(path), old);
         QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"data.ovd"});
     }

@@ -26,7 +26,9 @@
 #include <memory>
 #include <string>
 
+using ovqt::test::bytesOf;
 using ovqt::test::ModalResponder;
+using ovqt::test::writeBytes;
 
 namespace {
 
@@ -48,30 +50,12 @@ std::unique_ptr<ov::Engine> engineWith(int inputs) {
     return std::unique_ptr<ov::Engine>(ov::OvlImporter("\n").fromString(text));
 }
 
-QByteArray bytesOf(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
-
 // Chooses the entry of the pop-up menu that opens next.
 void chooseFromNextMenu(const QString& text) {
     QTimer::singleShot(0, [text] {
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         QVERIFY(menu);
-        for (QAction* action : menu->actions()) {
-            if (action->text() != text) continue;
-            menu->setActiveAction(action);
-            QTest::keyClick(menu, Qt::Key_Return);
-            return;
-        }
-        menu->close();
-        QFAIL(qPrintable("no menu entry " + text));
+        ovqt::test::chooseEntry(menu, text);
     });
 }
 

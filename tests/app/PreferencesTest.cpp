@@ -17,14 +17,10 @@
 #include <QPushButton>
 
 using Button = QDialogButtonBox::StandardButton;
+using ovqt::test::bytesOf;
 using ovqt::test::ModalResponder;
 
 namespace {
-
-QByteArray bytesOf(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 QPushButton* buttonOf(ovqt::Preferences& dialog, Button which) {
     return dialog.findChild<QDialogButtonBox*>("buttonBox")->button(which);
@@ -62,7 +58,9 @@ private slots:
         QCOMPARE(dialog.editor()->toPlainText() + "\n", QString::fromUtf8(_bytes));
         QCOMPARE(dialog.editor()->font().family(), ovqt::Operation::monospaceFont().family());
         auto* title = dialog.findChild<QLabel*>("lbl_title");
-        QCOMPARE(title->text(), "Preferences<a href='" + QUrl::fromLocalFile(_path).toString() + "'>...</a>");
+        QCOMPARE(title->text(), "Preferences<a href=\"" +
+                                    QUrl::fromLocalFile(_path).toString(QUrl::FullyEncoded).toHtmlEscaped() +
+                                    "\">...</a>");
         QCOMPARE(title->toolTip(), _path);
         QVERIFY(title->openExternalLinks());
         dialog.show();

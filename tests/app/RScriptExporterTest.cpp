@@ -28,7 +28,9 @@
 #include <sstream>
 #include <string>
 
+using ovqt::test::bytesOf;
 using ovqt::test::ModalResponder;
+using ovqt::test::writeBytes;
 
 namespace {
 
@@ -50,17 +52,6 @@ std::unique_ptr<ov::Engine> engineWith(int inputs, int outputs = 1) {
             "  rule: if in1 is low then out1 is low\n";
     }
     return std::unique_ptr<ov::Engine>(ov::OvlImporter("\n").fromString(text));
-}
-
-QByteArray bytesOf(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
 }
 
 struct Window {

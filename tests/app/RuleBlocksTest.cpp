@@ -34,6 +34,8 @@
 using Button = QDialogButtonBox::StandardButton;
 using ovqt::RuleBlockController;
 using ovqt::RuleBlocks;
+using ovqt::test::child;
+using ovqt::test::menuEntry;
 using ovqt::test::ModalResponder;
 
 namespace {
@@ -56,13 +58,6 @@ std::unique_ptr<ov::Engine> withBlocks(const QStringList& operators) {
         text += "RuleBlock: b" + QString::number(++i) + "\n" + block + "\n  rule: if x is low then y is high\n";
     }
     return std::unique_ptr<ov::Engine>(ov::OvlImporter("\n").fromString(text.toStdString()));
-}
-
-template <typename T>
-T* child(const QObject& parent, const char* name) {
-    T* found = parent.findChild<T*>(name);
-    if (found == nullptr) qFatal("no child %s", name);
-    return found;
 }
 
 // The main window's controller, holding a copy of the engine; its panel is under test.
@@ -100,30 +95,13 @@ bool inStep(RuleBlocks& panel, const ov::Engine& engine) {
 
 // Runs the panel's actions menu and hands it, once open, to the action, which must close it.
 void withActionsMenu(RuleBlocks& panel, const std::function<void(QMenu*)>& action) {
-    QTimer poll;
-    bool handled = false;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (menu == nullptr || handled) return;
-        handled = true;
-        action(menu);
-    });
-    poll.start(10);
-    QTest::mouseClick(child<QToolButton>(panel, "btn_actions"), Qt::LeftButton);
-    QVERIFY(handled);
-}
-
-QAction* entry(const QMenu* menu, const QString& text) {
-    for (QAction* action : menu->actions()) {
-        if (!action->isSeparator() && action->text() == text) return action;
-    }
-    return nullptr;
+    ovqt::test::withPopupMenu(child<QToolButton>(panel, "btn_actions"), action);
 }
 
 // The checked entries of a submenu, "" standing for the empty name.
 QStringList checkedIn(const QMenu* menu, const QString& submenu) {
     QStringList checked;
-    for (const QAction* action : entry(menu, submenu)->menu()->actions()) {
+    for (const QAction* action : menuEntry(menu, submenu)->menu()->actions()) {
         if (action->isChecked()) checked << action->text();
     }
     return checked;
@@ -355,7 +333,7 @@ private slots:
         QSignalSpy changed(&host.panel(), &RuleBlocks::changedRuleBlock);
         QSignalSpy after(&host.controller, &ovqt::EngineController::afterChangeEngine);
         withActionsMenu(host.panel(), [&](QMenu* menu) {
-            QAction* action = entry(entry(menu, "conjunction")->menu(), conjunction);
+            QAction* action = menuEntry(menuEntry(menu, "conjunction")->menu(), conjunction);
             QVERIFY(action != nullptr);
             action->trigger();
             menu->close();

@@ -40,6 +40,9 @@
 using Button = QDialogButtonBox::StandardButton;
 using ovqt::VariableController;
 using ovqt::Variables;
+using ovqt::test::child;
+using ovqt::test::chooseEntry;
+using ovqt::test::menuEntry;
 using ovqt::test::ModalResponder;
 
 namespace {
@@ -91,13 +94,6 @@ std::vector<ov::Variable*> engineVariables(ov::Engine& engine, int kind) {
     return {engine.outputVariables().begin(), engine.outputVariables().end()};
 }
 
-template <typename T>
-T* child(const QWidget& widget, const char* name) {
-    T* found = widget.findChild<T*>(name);
-    if (found == nullptr) qFatal("no child %s", name);
-    return found;
-}
-
 // Both panels wired as the engine controller wires them: each signal evaluates the engine, then every view
 // redraws.
 struct Panels {
@@ -132,24 +128,7 @@ struct Panels {
 
 // Runs the panel's actions menu and hands it, once open, to the action, which must close it.
 void withActionsMenu(Variables& panel, const std::function<void(QMenu*)>& action) {
-    QTimer poll;
-    bool handled = false;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (menu == nullptr || handled) return;
-        handled = true;
-        action(menu);
-    });
-    poll.start(10);
-    QTest::mouseClick(child<QToolButton>(panel, "btn_actions"), Qt::LeftButton);
-    QVERIFY(handled);
-}
-
-QAction* entry(const QMenu* menu, const QString& text) {
-    for (QAction* action : menu->actions()) {
-        if (!action->isSeparator() && action->text() == text) return action;
-    }
-    return nullptr;
+    ovqt::test::withPopupMenu(child<QToolButton>(panel, "btn_actions"), action);
 }
 
 // The entries as a user reads them: "-" for a separator, "[x] " before a checked entry.
@@ -161,20 +140,9 @@ QStringList entries(const QMenu* menu) {
     return texts;
 }
 
-// Chooses a top-level entry with the keyboard, as the menu's own choice.
-void choose(QMenu* menu, const QString& text) {
-    QAction* action = entry(menu, text);
-    if (action == nullptr) {
-        menu->close();
-        QFAIL(qPrintable("no entry " + text));
-    }
-    menu->setActiveAction(action);
-    QTest::keyClick(menu, Qt::Key_Return);
-}
-
 // Chooses an entry of a submenu: its own trigger acts, then the menu closes.
 void chooseIn(QMenu* menu, const QString& submenu, const QString& text) {
-    QAction* action = entry(entry(menu, submenu)->menu(), text);
+    QAction* action = menuEntry(menuEntry(menu, submenu)->menu(), text);
     if (action != nullptr) action->trigger();
     menu->close();
     QVERIFY(action != nullptr);
@@ -362,7 +330,7 @@ private slots:
         Panels panels(engine.get());
         QSignalSpy values(&panels.inputs, &Variables::valueChanged);
 
-        withActionsMenu(panels.inputs, [&](QMenu* menu) { choose(menu, entry); });
+        withActionsMenu(panels.inputs, [&](QMenu* menu) { chooseEntry(menu, entry); });
         QCOMPARE(engine->getInputVariable(0)->getValue(), first);
         QCOMPARE(engine->getInputVariable(1)->getValue(), second);
         QCOMPARE(values.count(), evaluations);
@@ -374,12 +342,12 @@ private slots:
         Panels panels(engine.get());
         const std::size_t outputs = engine->numberOfOutputVariables();
 
-        withActionsMenu(panels.outputs, [](QMenu* menu) { choose(menu, "disable"); });
+        withActionsMenu(panels.outputs, [](QMenu* menu) { chooseEntry(menu, "disable"); });
         for (const ov::OutputVariable* output : engine->outputVariables()) QVERIFY(!output->isEnabled());
         // Every view says it changed, and each change evaluates.
         QCOMPARE(panels.evaluations, static_cast<int>(outputs));
 
-        withActionsMenu(panels.outputs, [](QMenu* menu) { choose(menu, "minimize"); });
+        withActionsMenu(panels.outputs, [](QMenu* menu) { chooseEntry(menu, "minimize"); });
         for (const VariableController* view : panels.outputs.controllers()) {
             QCOMPARE(child<QToolButton>(*view, "btn_minmax")->toolTip(), QString("maximize"));
         }
@@ -426,7 +394,7 @@ private slots:
         // Mixed aggregations check nothing; choosing one gives it to every output.
         QStringList shown;
         withActionsMenu(panels.outputs, [&](QMenu* menu) {
-            shown = entries(entry(menu, "aggregation")->menu());
+            shown = entries(menuEntry(menu, "aggregation")->menu());
             chooseIn(menu, "aggregation", "Maximum");
         });
         QCOMPARE(shown, (QStringList{"", "-", "AlgebraicSum", "BoundedSum", "DrasticSum", "EinsteinSum", "HamacherSum",
@@ -441,7 +409,7 @@ private slots:
 
         // One name in use is checked; the empty entry removes every aggregation.
         withActionsMenu(panels.outputs, [&](QMenu* menu) {
-            shown = entries(entry(menu, "aggregation")->menu());
+            shown = entries(menuEntry(menu, "aggregation")->menu());
             chooseIn(menu, "aggregation", "");
         });
         QVERIFY(shown.contains("[x] Maximum"));
@@ -454,7 +422,7 @@ private slots:
         Panels panels(engine.get());
         QStringList shown;
         withActionsMenu(panels.outputs, [&](QMenu* menu) {
-            shown = entries(entry(menu, "defuzzifier")->menu());
+            shown = entries(menuEntry(menu, "defuzzifier")->menu());
             chooseIn(menu, "defuzzifier", "Centroid");
         });
         QCOMPARE(shown, (QStringList{"", "-", "Bisector", "Centroid", "LargestOfMaximum", "MeanOfMaximum",
@@ -463,7 +431,7 @@ private slots:
             QCOMPARE(output->getDefuzzifier()->className(), std::string("Centroid"));
         }
         withActionsMenu(panels.outputs, [&](QMenu* menu) {
-            shown = entries(entry(menu, "defuzzifier")->menu());
+            shown = entries(menuEntry(menu, "defuzzifier")->menu());
             menu->close();
         });
         QCOMPARE(shown.filter("[x]"), QStringList{"[x] Centroid"});
@@ -479,7 +447,7 @@ private slots:
         auto engine = allFeatures();
         Variables panel(Variables::Output);
         panel.setEngine(engine.get());
-        withActionsMenu(panel, [](QMenu* menu) { choose(menu, "Ovinta Language..."); });
+        withActionsMenu(panel, [](QMenu* menu) { chooseEntry(menu, "Ovinta Language..."); });
         const QList<QDialog*> windows = panel.findChildren<QDialog*>();
         QCOMPARE(windows.size(), 1);
         QVERIFY(windows.front()->isVisible());

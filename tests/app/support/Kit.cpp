@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QMenu>
 #include <QPixmap>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -50,6 +51,49 @@ QString saveScreenshot(QWidget* widget, const QString& name) {
 }
 
 QString fixture(const QString& name) { return QString(OV_SOURCE_DIR) + "/tests/fixtures/" + name; }
+
+QByteArray bytesOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QAction* menuEntry(const QMenu* menu, const QString& text) {
+    for (QAction* action : menu->actions()) {
+        if (!action->isSeparator() && action->text() == text) return action;
+    }
+    return nullptr;
+}
+
+void chooseEntry(QMenu* menu, const QString& text) {
+    QAction* action = menuEntry(menu, text);
+    if (action == nullptr) {
+        menu->close();
+        QFAIL(qPrintable("no entry " + text));
+    }
+    menu->setActiveAction(action);
+    QTest::keyClick(menu, Qt::Key_Return);
+}
+
+void withPopupMenu(QAbstractButton* button, const std::function<void(QMenu*)>& action) {
+    // Polled, because the menu's own event loop runs inside the click.
+    QTimer poll;
+    bool handled = false;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (menu == nullptr || handled) return;
+        handled = true;
+        action(menu);
+    });
+    poll.start(10);
+    QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY(handled);
+}
 
 ModalResponder::ModalResponder() {
     _timer.setInterval(10);

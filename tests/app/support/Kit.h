@@ -4,6 +4,7 @@
 
 #include "FileDialogs.h"
 
+#include <QByteArray>
 #include <QDialogButtonBox>
 #include <QList>
 #include <QObject>
@@ -15,6 +16,9 @@
 
 #include <functional>
 
+class QAbstractButton;
+class QAction;
+class QMenu;
 class QWidget;
 
 namespace ovqt {
@@ -33,6 +37,28 @@ QString settingsText();
 QString saveScreenshot(QWidget* widget, const QString& name);
 // A folder of test files under the source tree's tests/fixtures.
 QString fixture(const QString& name);
+
+// The file's bytes, empty when it cannot be read.
+QByteArray bytesOf(const QString& path);
+// Replaces the file's content by the bytes; fails the running test when they are not all written.
+void writeBytes(const QString& path, const QByteArray& bytes);
+
+// The named child; a missing one ends the program, since every later step would test nothing.
+template <typename T>
+T* child(const QObject& parent, const char* name) {
+    T* found = parent.findChild<T*>(name);
+    if (found == nullptr) qFatal("no child %s", name);
+    return found;
+}
+
+// The menu's entry of that text, separators aside; null when there is none.
+QAction* menuEntry(const QMenu* menu, const QString& text);
+// Chooses the entry with the keyboard, as the menu's own choice; without such an entry, closes the menu and
+// fails the running test.
+void chooseEntry(QMenu* menu, const QString& text);
+// Clicks the button and hands the pop-up menu it opens to the action, which must close it; fails the running
+// test when no menu opened.
+void withPopupMenu(QAbstractButton* button, const std::function<void(QMenu*)>& action);
 
 // Answers modal boxes as they open, by their window title or the text of their coloured title bar. A box that
 // no answer expects fails the running test and is closed, so no test hangs on it.
