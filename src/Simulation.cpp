@@ -4,8 +4,10 @@
 #include <QCloseEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QHostAddress>
 #include <QIcon>
 #include <QLayout>
+#include <QMutexLocker>
 #include <QPalette>
 #include <QPixmap>
 #include <QRegularExpression>
@@ -20,13 +22,16 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "ClientSocket.h"
 #include "EngineController.h"
 #include "FileDialogs.h"
 #include "MessageBox.h"
 #include "Operation.h"
 #include "Random.h"
 #include "ScalarSpinBox.h"
+#include "ServerSocket.h"
 #include "Settings.h"
+#include "SocketTranslator.h"
 #include "VariableController.h"
 #include "Variables.h"
 #include "ov/Operation.h"
@@ -40,6 +45,10 @@ const QColor noHighlight(0, 0, 0, 0);
 
 void fileError(QWidget* parent, const QString& header, const QString& path) {
     MessageBox::error(parent, "File Error", Operation::preformatted(header), path);
+}
+
+void connectionError(QWidget* parent, const QString& header) {
+    MessageBox::error(parent, "Connection Error", Operation::preformatted(header), QString());
 }
 
 }  // namespace
@@ -139,11 +148,9 @@ void Simulation::setEngineController(EngineController* controller) {
 EngineController* Simulation::engineController() const { return _controller; }
 
 std::vector<VariableController*> Simulation::inputViews() const {
-    if (!_controller) return {};
-    for (Variables* panel : _controller->findChildren<Variables*>()) {
-        if (panel->kind() == Variables::Input) return panel->controllers();
-    }
-    return {};
+    Variables* panel = _controller ? _controller->inputPanel() : nullptr;
+    if (!panel) return {};
+    return panel->controllers();
 }
 
 void Simulation::onChangeEngine() { stop(); }
@@ -233,6 +240,7 @@ bool Simulation::sourceCanDeliver() const {
 void Simulation::onEachSecond() {
     _ui->lbl_frameRate->setText(QString("%1 fps").arg(_frames - _framesAtLastSecond));
     _framesAtLastSecond = _frames;
+    if (_server) _ui->lbl_connections->setText(QString::number(_server->activeConnections()));
 }
 
 void Simulation::onChangeDataSource(const QString& source) {
@@ -463,25 +471,131 @@ void Simulation::resizeEvent(QResizeEvent* event) {
     if (!_lastFile.isEmpty()) showWatchedFileName();
 }
 
-// The TCP server and client sources, filled in with the sockets: until then nothing listens, connects,
-// arrives or leaves.
+void Simulation::startServer() {
+    if (isServerListening()) stopServer();
+    _server.reset();
+    _server.reset(new ServerSocket);
+    if (!_server->listen(QHostAddress::Any, static_cast<quint16>(_ui->sbx_port->value()))) {
+        MessageBox::error(this, "Server Error", Operation::preformatted("Server could not be started."),
+                          _server->errorString());
+        return;
+    }
+    connect(_server.get(), &ServerSocket::receivedInputValues, this, &Simulation::onReceiveMessage);
+    Settings().setValue("Simulation/server.port", _ui->sbx_port->value());
+    _ui->btn_action->setIcon(QIcon(":/stop.png"));
+    _ui->btn_action->setToolTip("stop server");
+    _ui->lbl_led->setPixmap(QPixmap(":/led-green.png"));
+    _ui->lbl_led->setToolTip("server is up");
+    _ui->led_address->setEnabled(false);
+    _ui->sbx_port->setEnabled(false);
+}
 
-void Simulation::startServer() {}
+void Simulation::stopServer() {
+    if (_server) {
+        _server->closeConnections();
+        disconnect(_server.get(), &ServerSocket::receivedInputValues, this, &Simulation::onReceiveMessage);
+        _server.reset();
+    }
+    _ui->btn_action->setIcon(QIcon(":/start.png"));
+    _ui->btn_action->setToolTip("start server");
+    _ui->lbl_led->setPixmap(QPixmap(":/led-red.png"));
+    _ui->lbl_led->setToolTip("server is down");
+    _ui->led_address->setEnabled(true);
+    _ui->sbx_port->setEnabled(true);
+}
 
-void Simulation::stopServer() {}
+void Simulation::startClient() {
+    if (isClientConnected()) stopClient();
+    _client.reset();
+    _client.reset(new ClientSocket);
+    ClientSocket* client = _client.get();
+    connect(client, &ClientSocket::socketConnectionEvent, this, &Simulation::onConnectionEvent);
+    connect(client, &ClientSocket::receivedMessage, this, &Simulation::onReceiveMessage);
 
-void Simulation::startClient() {}
+    // The wait serves queued events: a lost connection, a stop or the window's close may come meanwhile.
+    const QPointer<Simulation> window(this);
+    _connectingClient = client;
+    const bool connected =
+        client->connectToServer(_ui->led_address->text(), _ui->sbx_port->value(), new PlainTextTranslator);
+    if (!window) {
+        client->deleteLater();
+        return;
+    }
+    _connectingClient = nullptr;
+    if (_client.get() != client) {
+        // Stopped during the wait, which already showed why: the client is ours to delete now that its wait is
+        // over.
+        client->deleteLater();
+        return;
+    }
+    if (!connected) {
+        connectionError(this, "Unable to connect to the given server and port.");
+        return;
+    }
+    Settings settings;
+    settings.setValue("Simulation/client.address", _ui->led_address->text());
+    settings.setValue("Simulation/client.port", _ui->sbx_port->value());
+    _ui->btn_action->setIcon(QIcon(":/stop.png"));
+    _ui->btn_action->setToolTip("stop client");
+    _ui->lbl_led->setPixmap(QPixmap(":/led-green.png"));
+    _ui->lbl_led->setToolTip("connected to server");
+    _ui->led_address->setEnabled(false);
+    _ui->sbx_port->setEnabled(false);
+}
 
-void Simulation::stopClient() {}
+void Simulation::stopClient() {
+    if (_client) {
+        disconnect(_client.get(), &ClientSocket::receivedMessage, this, &Simulation::onReceiveMessage);
+        disconnect(_client.get(), &ClientSocket::socketConnectionEvent, this, &Simulation::onConnectionEvent);
+        _client->stopThread();
+        if (_client.get() == _connectingClient) {
+            // Its connectToServer is still on the stack: startClient deletes it once the wait is over. A
+            // deleteLater here would be carried out by the wait's own event loop.
+            _client.release();
+            _connectingClient = nullptr;
+        } else {
+            _client.reset();
+        }
+    }
+    _ui->btn_action->setIcon(QIcon(":/start.png"));
+    _ui->btn_action->setToolTip("start client");
+    _ui->lbl_led->setPixmap(QPixmap(":/led-red.png"));
+    _ui->lbl_led->setToolTip("disconnected from server");
+    _ui->led_address->setEnabled(true);
+    _ui->sbx_port->setEnabled(true);
+}
 
-bool Simulation::isServerListening() const { return false; }
+bool Simulation::isServerListening() const { return _server && _server->isListening(); }
 
-bool Simulation::isClientConnected() const { return false; }
+bool Simulation::isClientConnected() const { return _client && _client->isConnected(); }
 
-void Simulation::onConnectionEvent() {}
+void Simulation::onConnectionEvent() {
+    if (_ui->cbx_datasource->currentText() != "client" || !_client || _client->isConnected()) return;
+    stopClient();
+    connectionError(this, "The simulation is no longer connected to the server.");
+}
 
-void Simulation::onReceiveMessage(const QString& message) { Q_UNUSED(message); }
+void Simulation::onReceiveMessage(const QString& message) {
+    QPlainTextEdit* editor = _ui->pteInputs;
+    const int position = editor->textCursor().position();
+    {
+        // Nothing under the lock may show a box or serve events: the frame of a moved cursor comes after it.
+        const QMutexLocker locker(&_mutex);
+        const QSignalBlocker blocker(editor);
+        editor->appendPlainText(message);
+    }
+    if (editor->textCursor().position() != position) onCursorChanged();
+}
 
-void Simulation::onClickSend() {}
+void Simulation::onClickSend() {
+    const QString source = _ui->cbx_datasource->currentText();
+    if (source == "server" && _server) {
+        emit _server->sendMessage(_ui->pteInputs->toPlainText());
+    } else if (source == "client" && _client) {
+        _client->send(_ui->pteInputs->toPlainText());
+    } else {
+        connectionError(this, "There are no active connections to send simulation data to.");
+    }
+}
 
 }  // namespace ovqt

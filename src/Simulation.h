@@ -1,6 +1,6 @@
 // The simulation window: drives the working engine from rows of input values, one row per line of its editor,
 // applied whenever the editor's cursor moves, by hand or by a frame timer that plays the rows like an animation.
-// The rows are typed, loaded from a file or appended from a watched file.
+// The rows are typed, loaded from a file, appended from a watched file or received by a TCP server or client.
 #pragma once
 
 #include <QFileSystemWatcher>
@@ -22,7 +22,9 @@ class Simulation;
 
 namespace ovqt {
 
+class ClientSocket;
 class EngineController;
+class ServerSocket;
 class VariableController;
 
 class Simulation : public QWidget {
@@ -78,8 +80,8 @@ private:
     // Whether the chosen source may still append rows, so that playing waits on the last row.
     bool sourceCanDeliver() const;
 
-    // The TCP server and client of the "server" and "client" sources: the socket work is filled in with the
-    // sockets; until then nothing listens or connects.
+    // The TCP server and client of the "server" and "client" sources. A client is never deleted while it waits
+    // for its connection: a stop during the wait leaves its deletion to startClient.
     void startServer();
     void stopServer();
     void startClient();
@@ -95,8 +97,12 @@ private:
     QFileSystemWatcher _watcher;
     qint64 _readPosition = 0;
     QString _lastFile;
+    std::unique_ptr<ServerSocket> _server;
     // Guards appending received text to the editor.
     QMutex _mutex;
+    std::unique_ptr<ClientSocket> _client;
+    // The client whose connectToServer is on the stack, if any.
+    ClientSocket* _connectingClient = nullptr;
     std::unique_ptr<Ui::Simulation> _ui;
 };
 
