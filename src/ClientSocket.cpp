@@ -49,6 +49,8 @@ void ClientSocket::send(const QString& message) {
 
 bool ClientSocket::isConnected() const { return _connected.load(); }
 
+qint64 ClientSocket::pendingBytes() const { return _inbox->pendingBytes(); }
+
 void ClientSocket::stopThread() {
     {
         std::lock_guard<std::mutex> lock(_mutex);

@@ -31,6 +31,8 @@ public:
     // Sends the text as UTF-8 when connected, without waiting for it to be written.
     void send(const QString& message);
     bool isConnected() const;
+    // The bytes of received text not yet handed on through receivedMessage.
+    qint64 pendingBytes() const;
     // Ends the connection and the thread, also one still connecting, and returns when the thread has finished.
     void stopThread();
 

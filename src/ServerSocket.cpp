@@ -28,7 +28,14 @@ void ServerSocket::closeConnections() {
 
 int ServerSocket::activeConnections() const { return _pool.activeThreadCount(); }
 
+qint64 ServerSocket::pendingBytes() const { return _inbox.pendingBytes(); }
+
 void ServerSocket::incomingConnection(qintptr socketDescriptor) {
+    if (!_registry.admit(_pool.maxThreadCount() + waitingLimit)) {
+        QTcpSocket refused;
+        if (refused.setSocketDescriptor(socketDescriptor)) refused.abort();
+        return;
+    }
     _pool.start(new SocketConnection(socketDescriptor, new PlainTextTranslator, &_inbox, &_registry));
 }
 

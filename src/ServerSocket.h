@@ -10,10 +10,15 @@
 namespace ovqt {
 
 // Lives on the GUI thread. Received text arrives translated through receivedInputValues on that thread; the
-// pool serves as many connections at once as the machine has logical processors, further ones wait unread.
+// pool serves as many connections at once as the machine has logical processors, further ones wait unread, up to
+// waitingLimit of them.
 class ServerSocket : public QTcpServer {
     Q_OBJECT
 public:
+    // The most connections waiting for a free thread; those accepted beyond them are closed at once, so that a
+    // flood of connections cannot use up the process's descriptors.
+    static constexpr int waitingLimit = 64;
+
     explicit ServerSocket(QObject* parent = nullptr);
     // Closes every connection first, then stops listening.
     ~ServerSocket() override;
@@ -22,6 +27,8 @@ public:
     void closeConnections();
     // The number of connections being served.
     int activeConnections() const;
+    // The bytes of received text not yet handed on through receivedInputValues.
+    qint64 pendingBytes() const;
 
 signals:
     // Every connection sends the message, encoded as UTF-8.

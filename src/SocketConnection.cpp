@@ -19,6 +19,7 @@ void MessageInbox::post(const QString& message) {
     {
         std::lock_guard<std::mutex> lock(_mutex);
         _messages.push_back(message);
+        _pendingBytes += message.size() * qint64(sizeof(QChar));
         first = _messages.size() == 1;
     }
     // One delivery takes every message waiting, so only the first of them needs to ask for one.
@@ -31,7 +32,17 @@ void MessageInbox::deliver() {
         std::lock_guard<std::mutex> lock(_mutex);
         messages.swap(_messages);
     }
-    for (const QString& message : messages) emit received(message);
+    for (const QString& message : messages) {
+        emit received(message);
+        // Counted until handed on: a slow receiver holds back the sockets while it still works through the batch.
+        std::lock_guard<std::mutex> lock(_mutex);
+        _pendingBytes -= message.size() * qint64(sizeof(QChar));
+    }
+}
+
+qint64 MessageInbox::pendingBytes() const {
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _pendingBytes;
 }
 
 SocketHandler::SocketHandler(const SocketTranslator* translator, MessageInbox* inbox,
@@ -41,6 +52,9 @@ SocketHandler::SocketHandler(const SocketTranslator* translator, MessageInbox* i
     _socket->setReadBufferSize(readBufferLimit);
     connect(_socket.get(), &QTcpSocket::disconnected, this, &SocketHandler::socketDisconnected);
     connect(_socket.get(), &QTcpSocket::readyRead, this, &SocketHandler::socketReadyRead);
+    _resumeTimer.setSingleShot(true);
+    _resumeTimer.setInterval(resumeInterval);
+    connect(&_resumeTimer, &QTimer::timeout, this, &SocketHandler::socketReadyRead);
 }
 
 SocketHandler::~SocketHandler() {
@@ -55,6 +69,7 @@ void SocketHandler::exec() {
 }
 
 void SocketHandler::socketClose() {
+    if (_endAfterReading) _loop.quit();
     if (_closing) return;
     _closing = true;
     _socket->disconnectFromHost();
@@ -94,16 +109,27 @@ void SocketHandler::sendMessages() {
 }
 
 void SocketHandler::socketDisconnected() {
-    _loop.quit();
-    if (!_closing) {
+    const bool closedByPeer = !_closing;
+    if (closedByPeer) {
         _closing = true;
         emit lost();
     }
+    // What the peer sent before it left stays readable and is still handed on, unless we close ourselves.
+    if (closedByPeer && _resumeTimer.isActive()) {
+        _endAfterReading = true;
+        return;
+    }
+    _loop.quit();
 }
 
 void SocketHandler::socketReadyRead() {
     // Each read is one message of at most messageLimit bytes, decoded up to its first zero byte.
     while (_socket->bytesAvailable() > 0) {
+        // A full inbox stops the reading: the bytes wait in the socket's bounded buffer, then in the peer's.
+        if (_inbox->pendingBytes() >= MessageInbox::pendingLimit) {
+            if (!_resumeTimer.isActive()) _resumeTimer.start();
+            return;
+        }
         QByteArray bytes = _socket->read(messageLimit);
         if (bytes.isEmpty()) break;
         const int zero = bytes.indexOf('\0');
@@ -114,6 +140,19 @@ void SocketHandler::socketReadyRead() {
             _inbox->post(_missingTranslatorError);
         }
     }
+    if (_endAfterReading) _loop.quit();
+}
+
+bool ConnectionRegistry::admit(int limit) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    if (_accepted >= limit) return false;
+    ++_accepted;
+    return true;
+}
+
+void ConnectionRegistry::leave() {
+    std::lock_guard<std::mutex> lock(_mutex);
+    --_accepted;
 }
 
 bool ConnectionRegistry::add(SocketHandler* handler) {
@@ -132,8 +171,6 @@ void ConnectionRegistry::setClosing(bool closing) {
     std::lock_guard<std::mutex> lock(_mutex);
     _closing = closing;
 }
-
-void ConnectionRegistry::synchronize() { std::lock_guard<std::mutex> lock(_mutex); }
 
 void ConnectionRegistry::send(const QByteArray& message) {
     std::lock_guard<std::mutex> lock(_mutex);
@@ -161,7 +198,7 @@ void SocketConnection::run() {
     serve();
     _translator.reset();
     // The last step of the task: closeConnections locks the registry once the pool is done.
-    _registry->synchronize();
+    _registry->leave();
 }
 
 void SocketConnection::serve() {

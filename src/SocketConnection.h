@@ -7,6 +7,7 @@
 #include <QRunnable>
 #include <QString>
 #include <QTcpSocket>
+#include <QTimer>
 
 #include <memory>
 #include <mutex>
@@ -26,8 +27,14 @@ public:
     explicit MessageInbox(QObject* parent = nullptr);
     ~MessageInbox() override;
 
-    // Called on any thread; the message is emitted through received on the inbox's own thread.
+    // Beyond this many bytes of text waiting to be handed on, the sockets stop reading: the peers then wait in
+    // their own buffers, however slowly the inbox's thread takes the messages.
+    static constexpr qint64 pendingLimit = 4 * 1024 * 1024;
+
+    // Called on any thread, never blocking; the message is emitted through received on the inbox's own thread.
     void post(const QString& message);
+    // The bytes of the messages posted and not yet handed on; called on any thread.
+    qint64 pendingBytes() const;
 
 signals:
     void received(const QString& message);
@@ -35,8 +42,9 @@ signals:
 private:
     void deliver();
 
-    std::mutex _mutex;
+    mutable std::mutex _mutex;
     std::vector<QString> _messages;
+    qint64 _pendingBytes = 0;
 };
 
 // Owns a socket and the event loop that serves it, both on the thread that creates the handler; other threads
@@ -48,7 +56,9 @@ public:
     static constexpr qint64 messageLimit = 64 * 1024;
     static constexpr qint64 readBufferLimit = 1024 * 1024;
     // Beyond this many unwritten bytes a peer that does not read gets no further text.
-    static constexpr qint64 writeBufferLimit = 64 * 1024 * 1024;
+    static constexpr qint64 writeBufferLimit = 4 * 1024 * 1024;
+    // How often a handler that stopped reading looks again whether the inbox has room.
+    static constexpr int resumeInterval = 10;
     // How long a close lets the unwritten bytes go out before the connection is aborted.
     static constexpr int closeWait = 500;
 
@@ -84,7 +94,11 @@ private:
     QString _missingTranslatorError;
     std::unique_ptr<QTcpSocket> _socket;
     QEventLoop _loop;
+    // Runs while the inbox is full and reading waits.
+    QTimer _resumeTimer;
     bool _closing = false;
+    // The peer has gone while reading waited: the loop ends once its last bytes are handed on.
+    bool _endAfterReading = false;
     // Messages pass under a mutex, each a copy of its own, so the threads share no data that ThreadSanitizer
     // cannot see them hand over.
     std::mutex _outboxMutex;
@@ -99,9 +113,11 @@ public:
     bool add(SocketHandler* handler);
     void remove(SocketHandler* handler);
     void setClosing(bool closing);
-    // Locks and unlocks the mutex: whatever a thread did before is seen by the thread that locks it next, which
-    // a thread pool's own waiting does not show to ThreadSanitizer.
-    void synchronize();
+    // Counts a connection accepted and not yet ended, unless the given number of them is reached already.
+    bool admit(int limit);
+    // The last step of a connection's task: uncounts it, and the lock shows whatever the thread did to the thread
+    // that locks the mutex next, which a thread pool's own waiting does not show to ThreadSanitizer.
+    void leave();
     // Queued calls to every live handler.
     void send(const QByteArray& message);
     void close();
@@ -109,6 +125,7 @@ public:
 private:
     std::mutex _mutex;
     std::vector<SocketHandler*> _handlers;
+    int _accepted = 0;
     bool _closing = false;
 };
 

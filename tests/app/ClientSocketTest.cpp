@@ -128,6 +128,12 @@ private slots:
         ovqt::test::checkHostilePeer(*c.peer, c.messages);
     }
 
+    void fastServerWaitsForTheReceiver() {
+        Connected c;
+        QVERIFY(c.connect());
+        ovqt::test::checkBackPressure(*c.peer, c.messages, [&]() { return c.client.pendingBytes(); });
+    }
+
     void stopWhileConnecting() {
         // A stop that comes while the thread still connects ends it as soon as the attempt is over.
         ovqt::Settings().setValue("Simulation/clientConnectionWait", 300);

@@ -4,6 +4,7 @@
 #include "SocketPeers.h"
 #include "support/TestMain.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QTcpSocket>
 #include <QThread>
@@ -41,6 +42,9 @@ struct Served {
 
 // A peer that stops reading after a few bytes, so that what is sent to it stays unwritten on the server.
 void stopReading(QTcpSocket& peer) { peer.setReadBufferSize(1024); }
+
+// The descriptors the process holds open.
+int openDescriptors() { return int(QDir("/proc/self/fd").entryList(QDir::Files | QDir::System).size()); }
 
 // Whether the peer has seen its connection end; it reads again to find out.
 bool seesDisconnect(QTcpSocket& peer) {
@@ -171,6 +175,98 @@ private slots:
             return;
         }
         ovqt::test::checkHostilePeer(*peer, s.messages);
+    }
+
+    void fastPeerWaitsForTheReceiver() {
+        Served s;
+        QVERIFY(s.listen());
+        auto peer = s.connectPeer();
+        QVERIFY(peer);
+        auto leaving = s.connectPeer();
+        QVERIFY(leaving);
+        QVERIFY(s.say(*peer, "1"));
+        QVERIFY(s.say(*leaving, "2"));
+        // Another peer writes and leaves while the connections wait for room: its text still arrives.
+        const auto writeAndLeave = [&]() {
+            leaving->write("5,6");
+            QVERIFY(leaving->waitForBytesWritten(1000));
+            leaving->disconnectFromHost();
+            QThread::msleep(100);
+        };
+        ovqt::test::checkBackPressure(
+            *peer, s.messages, [&]() { return s.server.pendingBytes(); }, writeAndLeave);
+        QVERIFY(s.messages.contains("5 6"));
+    }
+
+    void nonReadingPeerGetsBoundedText() {
+        Served s;
+        QVERIFY(s.listen());
+        auto peer = s.connectPeer();
+        QVERIFY(peer);
+        QVERIFY(s.say(*peer, "1"));
+        stopReading(*peer);
+        const int size = 1024 * 1024;
+        const int count = 40;
+        for (int i = 0; i < count; ++i) emit s.server.sendMessage(QString(size, QLatin1Char('x')));
+        QTest::qWait(300);
+        // Only what the buffers held arrives, in whole messages: the rest was never queued for the peer.
+        peer->setReadBufferSize(0);
+        qint64 received = 0;
+        for (int quiet = 0; quiet < 3;) {
+            QTest::qWait(100);
+            const qint64 read = peer->readAll().size();
+            received += read;
+            quiet = read > 0 ? 0 : quiet + 1;
+        }
+        QVERIFY2(received >= size && received < qint64(count) * size / 2, qPrintable(QString::number(received)));
+        QCOMPARE(received % size, qint64(0));
+        // The connection still carries text.
+        QVERIFY(s.say(*peer, "2"));
+        emit s.server.sendMessage("3 4");
+        QVERIFY(waitFor([&]() { return peer->bytesAvailable() >= 3; }));
+        QCOMPARE(peer->readAll(), QByteArray("3 4"));
+    }
+
+    void connectionFloodIsBounded() {
+        if (!QDir("/proc/self/fd").exists()) QSKIP("no /proc/self/fd");
+        Served s;
+        QVERIFY(s.listen());
+        std::vector<std::unique_ptr<QTcpSocket>> served;
+        for (int i = 0; i < QThread::idealThreadCount(); ++i) {
+            served.push_back(s.connectPeer());
+            QVERIFY(served.back());
+            QVERIFY(s.say(*served.back(), QString::number(i)));
+        }
+        const int before = openDescriptors();
+        const int surplus = 100;
+        std::vector<std::unique_ptr<QTcpSocket>> flood;
+        for (int i = 0; i < ServerSocket::waitingLimit + surplus; ++i) {
+            flood.push_back(s.connectPeer());
+            QVERIFY(flood.back());
+            QCoreApplication::processEvents();  // the server accepts it
+        }
+        // The connections beyond the waiting ones end at once and hold no descriptor on either side.
+        int ended = 0;
+        QVERIFY(waitFor([&]() {
+            ended = 0;
+            for (auto& peer : flood) {
+                peer->readAll();
+                if (peer->state() == QAbstractSocket::UnconnectedState) ++ended;
+            }
+            return ended >= surplus;
+        }));
+        QTest::qWait(50);
+        QCOMPARE(ended, surplus);
+        const int held = openDescriptors() - before - ServerSocket::waitingLimit;
+        QVERIFY2(held <= ServerSocket::waitingLimit + 4, qPrintable(QString::number(held)));
+
+        // Once they leave, every descriptor is given back and the server serves again.
+        served.clear();
+        flood.clear();
+        QVERIFY(waitFor([&]() { return s.server.activeConnections() == 0 && openDescriptors() <= before; }));
+        auto next = s.connectPeer();
+        QVERIFY(next);
+        QVERIFY(s.say(*next, "after"));
     }
 
     void startStopCycles() {

@@ -1,10 +1,13 @@
 // Peers of the simulation's sockets that misbehave, shared by the server's and the client's tests.
 #pragma once
 
+#include "SocketConnection.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <QTcpSocket>
+#include <QThread>
 #include <QtTest>
 
 #include <functional>
@@ -65,6 +68,47 @@ inline void checkHostilePeer(QTcpSocket& peer, const QStringList& messages) {
     peer.write("5,6");
     QVERIFY(waitFor([&]() { return messages.size() > before; }));
     QCOMPARE(messages.last(), QStringLiteral("5 6"));
+}
+
+// Writes far more than the receiving side holds back while this thread hands nothing on, checks that the text
+// waiting for this thread stays bounded, then that all of it arrives once this thread takes messages again, also
+// after the peer has closed. Meanwhile whileFull may have other peers write: their messages, which must read
+// "5 6", are left out of the comparison.
+inline void checkBackPressure(QTcpSocket& peer, const QStringList& messages,
+                              const std::function<qint64()>& pendingBytes,
+                              const std::function<void()>& whileFull = {}) {
+    const int size = 16 * 1024 * 1024;
+    // Letters in a cycle that no read size divides: a lost, doubled or reordered piece shows.
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (int i = 0; i < size; ++i) bytes[i] = char('a' + i % 23);
+    const int before = messages.size();
+    peer.write(bytes);
+    // Serves no events meanwhile: the peer writes only as fast as the other side reads.
+    while (peer.bytesToWrite() > 0 && peer.waitForBytesWritten(300)) {
+    }
+    QThread::msleep(100);
+    // At most one message of 64 KiB characters beyond the limit.
+    const qint64 bound = detail::MessageInbox::pendingLimit + 2 * 64 * 1024;
+    QVERIFY2(pendingBytes() <= bound, qPrintable(QString::number(pendingBytes())));
+    if (whileFull) whileFull();
+    peer.disconnectFromHost();
+    int length = 0;
+    QVERIFY(waitFor(
+        [&]() {
+            length = 0;
+            for (int i = before; i < messages.size(); ++i) {
+                if (messages[i] != QLatin1String("5 6")) length += messages[i].size();
+            }
+            return length >= size;
+        },
+        30000));
+    QString all;
+    for (int i = before; i < messages.size(); ++i) {
+        if (messages[i] != QLatin1String("5 6")) all += messages[i];
+    }
+    QCOMPARE(all.size(), size);
+    QVERIFY(all == QString::fromLatin1(bytes));
+    QCOMPARE(pendingBytes(), qint64(0));
 }
 
 }  // namespace test
