@@ -267,14 +267,7 @@ void Surface::paintImage(int width, int height) {
     const QColor negativeInfinity = minimum.darker(178);
 
     // Only finite values spread the colours; infinities have colours of their own.
-    double low = std::numeric_limits<double>::infinity();
-    double high = -low;
-    for (const std::vector<Point>& column : _grid)
-        for (const Point& point : column)
-            if (std::isfinite(point.z)) {
-                low = std::min(low, point.z);
-                high = std::max(high, point.z);
-            }
+    const auto [low, high] = finiteRange();
 
     for (int i = 0; i < width; ++i) {
         const std::vector<Point>& column = _grid.at(static_cast<std::size_t>(i));
@@ -323,9 +316,7 @@ QList<double> Surface::contourLevels(double minimum, double maximum, int n) {
     return levels;
 }
 
-void Surface::drawContours(QPaintDevice* device) const {
-    const int n = Settings().valueOrStoreDefault("Surface/contours", 5).toInt();
-    // Infinite outputs would put every level at infinity; the finite ones give the lines that can be seen.
+std::pair<double, double> Surface::finiteRange() const {
     double low = std::numeric_limits<double>::infinity();
     double high = -low;
     for (const std::vector<Point>& column : _grid)
@@ -334,6 +325,13 @@ void Surface::drawContours(QPaintDevice* device) const {
                 low = std::min(low, point.z);
                 high = std::max(high, point.z);
             }
+    return {low, high};
+}
+
+void Surface::drawContours(QPaintDevice* device) const {
+    const int n = Settings().valueOrStoreDefault("Surface/contours", 5).toInt();
+    // Infinite outputs would put every level at infinity; the finite ones give the lines that can be seen.
+    const auto [low, high] = finiteRange();
     if (!(low <= high) || n <= 0) return;
 
     const QList<double> levels = contourLevels(low, high, n);

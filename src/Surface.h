@@ -10,6 +10,7 @@
 #include <qwt_raster_data.h>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "ov/Engine.h"
@@ -53,6 +54,8 @@ public:
     void updateColors();
     void showImage();
     void drawContours(QPaintDevice* device) const;
+    // The lowest and highest finite output of the grid; low > high when there is none.
+    std::pair<double, double> finiteRange() const;
 
     // The z of the grid point at the truncated coordinates; std::out_of_range outside the grid.
     double value(double x, double y) const override;
