@@ -36,6 +36,9 @@ cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOV_WERROR=ON -DOV_T
 cmake --build build-tsan --parallel "$jobs" --target ovqt_thread_tests
 TSAN_OPTIONS="${TSAN_OPTIONS:-ignore_noninstrumented_modules=1 halt_on_error=1 suppressions=$PWD/scripts/tsan.supp}" \
     ctest --test-dir build-tsan --output-on-failure --label-regex tsan --no-tests=error
+# And the library's: threads evaluating engines of their own side by side, threads sharing one reader.
+cmake --build build-tsan --parallel "$jobs" --target ovinta_core_tests
+TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1}" build-tsan/tests/ovinta_core_tests --gtest_filter='Concurrency.*'
 
 # The readers and parsers under libFuzzer, each for a bounded time (FUZZ_SECONDS, 30 by default).
 bash scripts/fuzz.sh

@@ -111,21 +111,14 @@ scalar membershipOfOther(TermKind kind, const Term* term, scalar x);
 
 // The membership of x in a term of that kind; the kinds are final, so each call is a direct one, and the
 // cheap shapes are inlined.
+// Tested in turn rather than switched on: direct branches predict better than one indirect jump.
 inline scalar membershipOf(TermKind kind, const Term* term, scalar x) {
-    switch (kind) {
-        case TermKind::Triangle:
-            return static_cast<const Triangle*>(term)->membership(x);
-        case TermKind::Trapezoid:
-            return static_cast<const Trapezoid*>(term)->membership(x);
-        case TermKind::Rectangle:
-            return static_cast<const Rectangle*>(term)->membership(x);
-        case TermKind::Constant:
-            return static_cast<const Constant*>(term)->membership(x);
-        case TermKind::Ramp:
-            return static_cast<const Ramp*>(term)->membership(x);
-        default:
-            return membershipOfOther(kind, term, x);
-    }
+    if (kind == TermKind::Triangle) return static_cast<const Triangle*>(term)->membership(x);
+    if (kind == TermKind::Trapezoid) return static_cast<const Trapezoid*>(term)->membership(x);
+    if (kind == TermKind::Rectangle) return static_cast<const Rectangle*>(term)->membership(x);
+    if (kind == TermKind::Constant) return static_cast<const Constant*>(term)->membership(x);
+    if (kind == TermKind::Ramp) return static_cast<const Ramp*>(term)->membership(x);
+    return membershipOfOther(kind, term, x);
 }
 
 inline scalar membershipOf(const Term* term, scalar x) { return membershipOf(termKindOf(term), term, x); }

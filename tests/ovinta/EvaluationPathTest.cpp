@@ -5,17 +5,25 @@
 
 #include "ov/Engine.h"
 #include "ov/Operation.h"
+#include "ov/activation/First.h"
+#include "ov/activation/Highest.h"
 #include "ov/defuzzifier/WeightedAverage.h"
 #include "ov/hedge/Hedge.h"
+#include "ov/hedge/Somewhat.h"
+#include "ov/hedge/Very.h"
 #include "ov/imex/FclImporter.h"
 #include "ov/imex/FisImporter.h"
 #include "ov/imex/OvlImporter.h"
+#include "ov/norm/s/AlgebraicSum.h"
+#include "ov/norm/t/AlgebraicProduct.h"
 #include "ov/rule/Antecedent.h"
 #include "ov/rule/Consequent.h"
+#include "ov/rule/Operator.h"
 #include "ov/rule/Proposition.h"
 #include "ov/rule/Rule.h"
 #include "ov/rule/RuleBlock.h"
 #include "ov/term/Aggregated.h"
+#include "ov/term/Gaussian.h"
 #include "ov/term/Triangle.h"
 #include "ov/variable/InputVariable.h"
 #include "ov/variable/OutputVariable.h"
@@ -26,6 +34,7 @@
 #include <cstdint>
 #include <cstring>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <random>
 #include <sstream>
@@ -533,6 +542,294 @@ TEST(EvaluationPath, EachKindOfChangeBetweenEvaluationsGivesWhatAFreshEngineGive
         fresh.restart();
         EXPECT_EQ(evaluate(fresh), after) << change.what;
         EXPECT_NE(before, after) << change.what << " should change the result of this engine";
+    }
+}
+
+// The tipper of the fixtures: Mamdani, three rules "service poor or food rancid", "service good",
+// "service excellent and food delicious".
+std::unique_ptr<Engine> tipperEngine() {
+    return std::unique_ptr<Engine>(FclImporter().fromString(readFixture("fcl/tipper.fcl")));
+}
+
+// The same, where only the first rule with a degree above zero fires: the order of the rules counts.
+std::unique_ptr<Engine> firstRuleTipper() {
+    std::unique_ptr<Engine> engine = tipperEngine();
+    engine->getRuleBlock(0)->setActivation(new First(1));
+    return engine;
+}
+
+// Takagi-Sugeno: three triangles on each input, constant tips, nine rules "service is S and food is F"
+// (rule 3 * S + F).
+std::unique_ptr<Engine> sugenoEngine() {
+    std::string text =
+        "Engine: sugeno\n"
+        "InputVariable: service\n  range: 0.000 10.000\n  term: poor Triangle -5.000 0.000 5.000\n"
+        "  term: good Triangle 0.000 5.000 10.000\n  term: excellent Triangle 5.000 10.000 15.000\n"
+        "InputVariable: food\n  range: 0.000 10.000\n  term: poor Triangle -5.000 0.000 5.000\n"
+        "  term: good Triangle 0.000 5.000 10.000\n  term: excellent Triangle 5.000 10.000 15.000\n"
+        "OutputVariable: tip\n  range: 0.000 30.000\n  aggregation: none\n"
+        "  defuzzifier: WeightedAverage TakagiSugeno\n  default: nan\n"
+        "  term: cheap Constant 5.000\n  term: average Constant 15.000\n  term: generous Constant 25.000\n"
+        "RuleBlock: tipping\n  conjunction: Minimum\n  disjunction: Maximum\n  implication: none\n"
+        "  activation: General\n";
+    const char* levels[] = {"poor", "good", "excellent"};
+    const char* tips[] = {"cheap", "average", "generous"};
+    const int tipOf[3][3] = {{0, 0, 1}, {0, 1, 2}, {1, 2, 2}};
+    for (int s = 0; s < 3; ++s) {
+        for (int f = 0; f < 3; ++f) {
+            text += std::string("  rule: if service is ") + levels[s] + " and food is " + levels[f] + " then tip is " +
+                    tips[tipOf[s][f]] + "\n";
+        }
+    }
+    return engineOf(text);
+}
+
+Rule* ruleOf(Engine& engine, std::size_t index) { return engine.getRuleBlock(0)->getRule(index); }
+
+Operator* rootOperatorOf(Engine& engine, std::size_t rule) {
+    return static_cast<Operator*>(ruleOf(engine, rule)->getAntecedent()->getExpression());
+}
+
+// The premise of a rule of one proposition, or the left one of a rule "a and b".
+Proposition* premiseOf(Engine& engine, std::size_t rule) {
+    Expression* root = ruleOf(engine, rule)->getAntecedent()->getExpression();
+    if (root->type() == Expression::Operator) return static_cast<Proposition*>(static_cast<Operator*>(root)->getLeft());
+    return static_cast<Proposition*>(root);
+}
+
+Proposition* propositionOf(Variable* variable, const std::string& term) {
+    auto* proposition = new Proposition;
+    proposition->setVariable(variable);
+    proposition->setTerm(variable->getTerm(term));
+    return proposition;
+}
+
+// Whatever process keeps from one evaluation to the next, a change of the engine's structure in between,
+// through any public way of making it, must be seen: after it, process gives what the general path gives
+// on a twin engine with the same history.
+TEST(EvaluationPath, EachChangeOfStructureBetweenEvaluationsIsSeen) {
+    SettingsGuard settings;
+    setLogging(false);
+    using Change = std::function<void()>;
+    struct Case {
+        const char* what;
+        std::unique_ptr<Engine> (*make)();
+        scalar service;
+        scalar food;
+        // False where the change cannot alter this engine's results by nature.
+        bool matters;
+        // Runs before the first evaluation: what it holds (pointers, references into the engine's lists)
+        // is kept across the evaluations, and the change it returns is made after them.
+        Change (*take)(Engine&);
+    };
+    // At service 6 and food 7 the tipper's rules have degrees 0, 2/3 and 1/3; at service 3 and food 6 the
+    // Takagi-Sugeno rules 1, 2, 4 and 5 fire with 0.4, 0.2, 0.6 and 0.2, the tip away from the middle term.
+    const Case cases[] = {
+        {"another term of the same input in a premise", tipperEngine, 6.0, 7.0, true,
+         [](Engine& e) -> Change {
+             Proposition* premise = premiseOf(e, 1);
+             Term* excellent = e.getInputVariable("service")->getTerm("excellent");
+             return [=] { premise->setTerm(excellent); };
+         }},
+        {"another input variable and term in a premise", tipperEngine, 6.0, 7.0, true,
+         [](Engine& e) -> Change {
+             Proposition* premise = premiseOf(e, 1);
+             InputVariable* food = e.getInputVariable("food");
+             return [=] {
+                 premise->setVariable(food);
+                 premise->setTerm(food->getTerm("delicious"));
+             };
+         }},
+        // A reference kept across an evaluation, then used.
+        {"a hedge pushed on a premise", sugenoEngine, 3.0, 6.0, true,
+         [](Engine& e) -> Change { return [&hedges = premiseOf(e, 4)->hedges()] { hedges.push_back(new Very); }; }},
+        // Deleted first: the new hedge, of another kind, may well take the old one's address.
+        {"a hedge replaced by one of another kind", sugenoEngine, 3.0, 6.0, true,
+         [](Engine& e) -> Change {
+             std::vector<Hedge*>& hedges = premiseOf(e, 4)->hedges();
+             hedges.push_back(new Very);
+             return [&hedges] {
+                 delete hedges[0];
+                 hedges[0] = new Somewhat;
+             };
+         }},
+        {"a hedge pushed on a conclusion", tipperEngine, 6.0, 7.0, true,
+         [](Engine& e) -> Change {
+             return [&hedges = ruleOf(e, 1)->getConsequent()->conclusions().front()->hedges()] {
+                 hedges.push_back(new Very);
+             };
+         }},
+        {"a conclusion pushed", sugenoEngine, 3.0, 6.0, true,
+         [](Engine& e) -> Change {
+             OutputVariable* tip = e.getOutputVariable("tip");
+             return [&conclusions = ruleOf(e, 4)->getConsequent()->conclusions(), tip] {
+                 conclusions.push_back(propositionOf(tip, "generous"));
+             };
+         }},
+        {"a conclusion replaced", sugenoEngine, 3.0, 6.0, true,
+         [](Engine& e) -> Change {
+             OutputVariable* tip = e.getOutputVariable("tip");
+             return [&conclusions = ruleOf(e, 4)->getConsequent()->conclusions(), tip] {
+                 delete conclusions[0];
+                 conclusions[0] = propositionOf(tip, "cheap");
+             };
+         }},
+        {"two rules swapped in the list", firstRuleTipper, 6.0, 7.0, true,
+         [](Engine& e) -> Change { return [&rules = e.getRuleBlock(0)->rules()] { std::swap(rules[1], rules[2]); }; }},
+        {"a rule erased from the list", tipperEngine, 6.0, 7.0, true,
+         [](Engine& e) -> Change {
+             return [&rules = e.getRuleBlock(0)->rules()] {
+                 Rule* erased = rules[1];
+                 rules.erase(rules.begin() + 1);
+                 delete erased;
+             };
+         }},
+        {"an operator renamed from and to or", sugenoEngine, 3.0, 6.0, true,
+         [](Engine& e) -> Change {
+             Operator* root = rootOperatorOf(e, 1);
+             return [=] { root->setName("or"); };
+         }},
+        {"an operator's left operand replaced", sugenoEngine, 3.0, 6.0, true,
+         [](Engine& e) -> Change {
+             Operator* root = rootOperatorOf(e, 1);
+             InputVariable* service = e.getInputVariable("service");
+             return [=] { root->setLeft(propositionOf(service, "excellent")); };
+         }},
+        {"an antecedent's expression replaced", tipperEngine, 6.0, 7.0, true,
+         [](Engine& e) -> Change {
+             Antecedent* antecedent = ruleOf(e, 1)->getAntecedent();
+             InputVariable* food = e.getInputVariable("food");
+             return [=] { antecedent->setExpression(propositionOf(food, "delicious")); };
+         }},
+        {"a rule loaded anew with another text", tipperEngine, 6.0, 7.0, true,
+         [](Engine& e) -> Change {
+             Rule* rule = ruleOf(e, 1);
+             return [rule, &e] { rule->load("if food is delicious then tip is generous", &e); };
+         }},
+        {"an antecedent unloaded", tipperEngine, 6.0, 7.0, true,
+         [](Engine& e) -> Change {
+             Antecedent* antecedent = ruleOf(e, 1)->getAntecedent();
+             return [=] { antecedent->unload(); };
+         }},
+        {"a rule unloaded", tipperEngine, 6.0, 7.0, true,
+         [](Engine& e) -> Change {
+             Rule* rule = ruleOf(e, 1);
+             return [=] { rule->unload(); };
+         }},
+        {"a new loaded antecedent", tipperEngine, 6.0, 7.0, true,
+         [](Engine& e) -> Change {
+             return [&e] {
+                 auto* antecedent = new Antecedent;
+                 antecedent->load("food is delicious", &e);
+                 ruleOf(e, 1)->setAntecedent(antecedent);
+             };
+         }},
+        {"a new loaded consequent", tipperEngine, 6.0, 7.0, true,
+         [](Engine& e) -> Change {
+             return [&e] {
+                 auto* consequent = new Consequent;
+                 consequent->load("tip is generous", &e);
+                 ruleOf(e, 1)->setConsequent(consequent);
+             };
+         }},
+        {"another conjunction", tipperEngine, 6.0, 7.0, true,
+         [](Engine& e) -> Change { return [&e] { e.getRuleBlock(0)->setConjunction(new AlgebraicProduct); }; }},
+        // Poor 0.57 or rancid 0.2: the disjunction counts here.
+        {"another disjunction", tipperEngine, 3.3, 4.0, true,
+         [](Engine& e) -> Change { return [&e] { e.getRuleBlock(0)->setDisjunction(new AlgebraicSum); }; }},
+        {"another implication", tipperEngine, 6.0, 7.0, true,
+         [](Engine& e) -> Change { return [&e] { e.getRuleBlock(0)->setImplication(new AlgebraicProduct); }; }},
+        {"another activation method", tipperEngine, 6.0, 7.0, true,
+         [](Engine& e) -> Change { return [&e] { e.getRuleBlock(0)->setActivation(new Highest(1)); }; }},
+        // The allocator often hands the new rule the address of the one just deleted.
+        {"a rule replaced by a new loaded one", tipperEngine, 6.0, 7.0, true,
+         [](Engine& e) -> Change {
+             return [&e] {
+                 RuleBlock* block = e.getRuleBlock(0);
+                 delete block->removeRule(1);
+                 auto* rule = new Rule("if food is delicious then tip is generous");
+                 block->insertRule(rule, 1);
+                 rule->load(&e);
+             };
+         }},
+        {"a rule replaced by a new one of the same text, not loaded", tipperEngine, 6.0, 7.0, true,
+         [](Engine& e) -> Change {
+             return [&e] {
+                 RuleBlock* block = e.getRuleBlock(0);
+                 const std::string text = block->getRule(1)->getText();
+                 delete block->removeRule(1);
+                 block->insertRule(new Rule(text), 1);
+             };
+         }},
+        {"a rule replaced in the list by a new one of the same text, not loaded", tipperEngine, 6.0, 7.0, true,
+         [](Engine& e) -> Change {
+             return [&rules = e.getRuleBlock(0)->rules()] {
+                 const std::string text = rules[1]->getText();
+                 delete rules[1];
+                 rules[1] = new Rule(text);
+             };
+         }},
+        {"a rule disabled", tipperEngine, 6.0, 7.0, true,
+         [](Engine& e) -> Change {
+             Rule* rule = ruleOf(e, 1);
+             return [=] { rule->setEnabled(false); };
+         }},
+        {"a rule's weight", sugenoEngine, 3.0, 6.0, true,
+         [](Engine& e) -> Change {
+             Rule* rule = ruleOf(e, 4);
+             return [=] { rule->setWeight(0.3); };
+         }},
+        {"an input variable disabled", tipperEngine, 6.0, 7.0, true,
+         [](Engine& e) -> Change {
+             InputVariable* service = e.getInputVariable("service");
+             return [=] { service->setEnabled(false); };
+         }},
+        {"an output variable disabled", sugenoEngine, 3.0, 6.0, true,
+         [](Engine& e) -> Change {
+             OutputVariable* tip = e.getOutputVariable("tip");
+             return [=] { tip->setEnabled(false); };
+         }},
+        // Deleted first, so that the new term may well take the old one's address.
+        {"a term replaced by a Gaussian of the same name, rules reloaded", sugenoEngine, 3.0, 6.0, true,
+         [](Engine& e) -> Change {
+             return [&e] {
+                 InputVariable* service = e.getInputVariable("service");
+                 delete service->removeTerm(1);
+                 service->insertTerm(new Gaussian("good", 5.0, 1.5), 1);
+                 e.getRuleBlock(0)->reloadRules(&e);
+             };
+         }},
+        {"the rule block disabled", tipperEngine, 6.0, 7.0, true,
+         [](Engine& e) -> Change {
+             RuleBlock* block = e.getRuleBlock(0);
+             return [=] { block->setEnabled(false); };
+         }},
+    };
+    for (const Case& c : cases) {
+        const std::unique_ptr<Engine> fast = c.make();
+        const std::unique_ptr<Engine> general = c.make();
+        const Change changeFast = c.take(*fast);
+        const Change changeGeneral = c.take(*general);
+        for (Engine* engine : {fast.get(), general.get()}) {
+            engine->setInputValue("service", c.service);
+            engine->setInputValue("food", c.food);
+        }
+        // Twice, so that the previous values equal the values and only the change can tell the states apart.
+        EXPECT_EQ(stateAfter(*general, true), stateAfter(*fast, false)) << c.what << ", first evaluation";
+        const std::vector<std::string> before = stateAfter(*fast, false);
+        EXPECT_EQ(stateAfter(*general, true), before) << c.what << ", second evaluation";
+        changeFast();
+        changeGeneral();
+        for (Engine* engine : {fast.get(), general.get()}) {
+            engine->setInputValue("service", c.service);
+            engine->setInputValue("food", c.food);
+        }
+        const std::vector<std::string> expected = stateAfter(*general, true);
+        const std::vector<std::string> obtained = stateAfter(*fast, false);
+        EXPECT_EQ(expected, obtained) << c.what;
+        if (c.matters) {
+            EXPECT_NE(before, obtained) << c.what << " should change the result of this engine";
+        }
     }
 }
 

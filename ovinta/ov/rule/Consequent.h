@@ -29,7 +29,8 @@ public:
 
     virtual Complexity complexity(const TNorm* implication) const;
 
-    // The conclusions, owned by the consequent, in written order.
+    // The conclusions, owned by the consequent, in written order. The list to change: as a caller may keep
+    // the reference, every evaluation from then on compares the list with what it planned.
     virtual const std::vector<Proposition*>& conclusions() const;
     virtual std::vector<Proposition*>& conclusions();
 
@@ -54,6 +55,7 @@ private:
     friend struct detail::FastInference;
     std::string _text;
     std::vector<Proposition*> _conclusions;
+    bool _conclusionsHandedOut = false;
 };
 
 }  // namespace ov

@@ -12,6 +12,10 @@ class Variable;
 class Hedge;
 class Term;
 
+namespace detail {
+struct FastInference;
+}  // namespace detail
+
 class Proposition final : public Expression {
 public:
     Proposition();
@@ -28,9 +32,10 @@ public:
     void setVariable(Variable* variable);
     Variable* getVariable() const { return _variable; }
 
-    // Owned, in written order (the hedge next to the term last). These accessors and the getters of the
-    // variable and the term are inline: every evaluation of a rule reads them.
-    std::vector<Hedge*>& hedges() { return _hedges; }
+    // Owned, in written order (the hedge next to the term last). The list to change: as a caller may keep
+    // the reference, every evaluation from then on compares the list with what it planned.
+    std::vector<Hedge*>& hedges();
+    // Inline, as are the getters of the variable and the term: every evaluation of a rule reads them.
     const std::vector<Hedge*>& hedges() const { return _hedges; }
 
     // Borrowed from the variable; null after the hedge "any".
@@ -38,9 +43,11 @@ public:
     Term* getTerm() const { return _term; }
 
 private:
+    friend struct detail::FastInference;
     Variable* _variable;
     std::vector<Hedge*> _hedges;
     Term* _term;
+    bool _hedgesHandedOut = false;
 };
 
 }  // namespace ov

@@ -16,6 +16,11 @@ class Rule;
 class TNorm;
 class SNorm;
 
+namespace detail {
+struct BlockPlan;
+struct FastInference;
+}  // namespace detail
+
 class RuleBlock {
 public:
     // Enabled, no rules, no operators, no activation method.
@@ -76,6 +81,7 @@ public:
     virtual RuleBlock* clone() const;
 
 private:
+    friend struct detail::FastInference;
     void copyFrom(const RuleBlock& other);
     void deleteParts();
 
@@ -87,6 +93,10 @@ private:
     std::unique_ptr<SNorm> _disjunction;
     std::unique_ptr<TNorm> _implication;
     std::unique_ptr<Activation> _activation;
+    // What the evaluation keeps of the rules between two runs; never copied.
+    std::unique_ptr<detail::BlockPlan> _plan;
+    // Whether rules() has handed out the list to change: from then on the plan compares it at every run.
+    bool _rulesHandedOut = false;
 };
 
 }  // namespace ov

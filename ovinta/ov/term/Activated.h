@@ -10,15 +10,19 @@ namespace ov {
 
 class Activated final : public Term {
 public:
-    // Borrows the term and the implication (either may be null); takes the term's name.
+    // Borrows the term and the implication (either may be null); takes the term's name, by its text, which
+    // lives as long as the term does.
     explicit Activated(const Term* term = nullptr, scalar degree = 1.0, const TNorm* implication = nullptr)
-        : Term(NameOf{term}), _term(term), _degree(degree), _implication(implication) {}
+        : Term(Unnamed{}), _nameText(nameTextOf(term)), _term(term), _degree(degree), _implication(implication) {}
     Activated(const Activated& other) = default;
     Activated& operator=(const Activated& other) = default;
     Activated(Activated&& other) = default;
     Activated& operator=(Activated&& other) = default;
     ~Activated() override = default;
 
+    // The term's name when the activated term was made, or the one set since.
+    void setName(const std::string& name) override;
+    std::string getName() const override;
     // "Minimum(0.500,low)" with an implication, "(0.500*low)" without one.
     std::string toString() const override;
     std::string className() const override;
@@ -48,6 +52,7 @@ public:
 private:
     [[noreturn]] void throwMissingOperand() const;
 
+    const std::string* _nameText;  // null once a name of its own is set, or without a named term
     const Term* _term;
     scalar _degree;
     const TNorm* _implication;

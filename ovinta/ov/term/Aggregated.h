@@ -14,6 +14,10 @@ namespace ov {
 
 class TNorm;
 
+namespace detail {
+struct FastInference;
+}  // namespace detail
+
 class Aggregated final : public Term {
 public:
     // Takes ownership of the aggregation (null allowed).
@@ -78,6 +82,8 @@ public:
     virtual void clear();
 
 private:
+    // Appends without the debugging trace, which is off whenever the evaluation path takes it.
+    friend struct detail::FastInference;
     std::vector<Activated> _terms;
     scalar _minimum;
     scalar _maximum;

@@ -52,17 +52,24 @@ public:
     virtual bool isMonotonic() const;
 
 protected:
-    // A term of height 1 whose name is the other's current name (none when other is null), shared without
-    // copying the text, so that activating a term on the evaluation path allocates nothing.
-    struct NameOf {
-        const Term* other;
-    };
-    explicit Term(NameOf name) : _name(name.other ? name.other->_name : nullptr), _height(1.0) {}
+    // A term of height 1 without a name, made without building a text.
+    struct Unnamed {};
+    explicit Term(Unnamed) : _name(), _height(1.0) {}
+    // The text of the term's current name (null without one). It stays valid, unchanged, as long as the
+    // term or a copy of it lives, renames included: activated terms keep it instead of sharing it, so
+    // that activating a term on the evaluation path neither allocates nor counts references.
+    static const std::string* nameTextOf(const Term* term) {
+        return term != nullptr && term->_name ? &term->_name->text : nullptr;
+    }
 
 private:
-    // Immutable and shared: copies and activated terms point to the same text, and a
-    // rename replaces the pointer, so earlier copies keep the name they were given.
-    std::shared_ptr<const std::string> _name;
+    // Immutable and shared: copies point to the same text. A rename makes a new one that holds on to the
+    // one before, so that earlier copies and activated terms keep the name they were given.
+    struct Name {
+        std::string text;
+        std::shared_ptr<const Name> before;
+    };
+    std::shared_ptr<const Name> _name;
     scalar _height;
 };
 

@@ -18,6 +18,7 @@
 #include "ov/variable/InputVariable.h"
 #include "ov/variable/OutputVariable.h"
 #include "src/FinalCast.h"
+#include "src/rule/RuleRevision.h"
 
 #include <algorithm>
 #include <locale>
@@ -106,7 +107,7 @@ scalar degreeOf(const Expression* node, const TNorm* conjunction, const SNorm* d
 
 Antecedent::Antecedent() = default;
 
-Antecedent::~Antecedent() = default;
+Antecedent::~Antecedent() { detail::noteRuleChange(); }
 
 void Antecedent::setText(const std::string& text) { _text = text; }
 
@@ -115,10 +116,14 @@ std::string Antecedent::getText() const { return _text; }
 Expression* Antecedent::getExpression() const { return _expression.get(); }
 
 void Antecedent::setExpression(Expression* expression) {
+    detail::noteRuleChange();
     if (_expression.get() != expression) _expression.reset(expression);
 }
 
-void Antecedent::unload() { _expression.reset(); }
+void Antecedent::unload() {
+    detail::noteRuleChange();
+    _expression.reset();
+}
 
 void Antecedent::load(const Engine* engine) { load(_text, engine); }
 

@@ -6,6 +6,7 @@
 #include "ov/factory/FactoryManager.h"
 #include "ov/factory/HedgeFactory.h"
 #include "ov/hedge/Hedge.h"
+#include "src/rule/RuleRevision.h"
 #include "ov/rule/Proposition.h"
 #include "ov/rule/Rule.h"
 #include "ov/term/Activated.h"
@@ -53,9 +54,13 @@ Complexity Consequent::complexity(const TNorm* implication) const {
 
 const std::vector<Proposition*>& Consequent::conclusions() const { return _conclusions; }
 
-std::vector<Proposition*>& Consequent::conclusions() { return _conclusions; }
+std::vector<Proposition*>& Consequent::conclusions() {
+    detail::noteHandedOut(_conclusionsHandedOut);
+    return _conclusions;
+}
 
 void Consequent::unload() {
+    detail::noteRuleChange();
     for (Proposition* conclusion : _conclusions) delete conclusion;
     _conclusions.clear();
 }

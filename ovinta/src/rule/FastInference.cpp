@@ -1,5 +1,6 @@
 #include "src/rule/FastInference.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -237,10 +238,249 @@ void FastInference::activateRule(Rule* rule, const Norms& norms) {
     rule->_triggered = true;
 }
 
+namespace {
+
+std::atomic<std::uint64_t> revisionCounter{1};
+
+}  // namespace
+
+bool FastInference::compile(const Expression* node, BlockPlan& plan, std::size_t depth) {
+    if (depth > BlockPlan::maximumDepth) return false;
+    if (isExactly<Proposition>(node)) {
+        const Proposition* proposition = static_cast<const Proposition*>(node);
+        const Variable* variable = proposition->getVariable();
+        const Term* term = proposition->getTerm();
+        if (!term || !proposition->hedges().empty() || !isExactly<InputVariable>(variable)) return false;
+        const TermKind kind = termKindOf(term);
+        if (kind == TermKind::Other) return false;
+        const InputVariable* input = static_cast<const InputVariable*>(variable);
+        std::uint32_t index = 0;
+        while (index < plan.premises.size() &&
+               (plan.premises[index].variable != input || plan.premises[index].term != term)) {
+            ++index;
+        }
+        if (index == plan.premises.size()) plan.premises.push_back({input, term, kind});
+        plan.steps.push_back({BlockPlan::Op::Premise, index});
+        if (proposition->_hedgesHandedOut) plan.premisePropositions.push_back(proposition);
+        return true;
+    }
+    if (!isExactly<Operator>(node)) return false;
+    const Operator* op = static_cast<const Operator*>(node);
+    if (!op->getLeft() || !op->getRight()) return false;
+    BlockPlan::Op kind;
+    if (op->isAnd()) {
+        if (!plan.conjunction || plan.conjunctionKind == NormKind::Other) return false;
+        kind = BlockPlan::Op::And;
+    } else if (op->isOr()) {
+        if (!plan.disjunction || plan.disjunctionKind == NormKind::Other) return false;
+        kind = BlockPlan::Op::Or;
+    } else {
+        return false;
+    }
+    if (!compile(op->getLeft(), plan, depth + 1) || !compile(op->getRight(), plan, depth + 1)) return false;
+    plan.steps.push_back({kind, 0});
+    return true;
+}
+
+void noteRuleChange() { revisionCounter.fetch_add(1, std::memory_order_relaxed); }
+
+std::uint64_t ruleRevision() { return revisionCounter.load(std::memory_order_relaxed); }
+
+bool FastInference::build(BlockPlan& plan, const RuleBlock* ruleBlock) {
+    // Cleared, not freed: a plan built again for the same shape allocates nothing.
+    plan.built = true;
+    plan.usable = false;
+    plan.revision = ruleRevision();
+    plan.rules.assign(ruleBlock->_rules.begin(), ruleBlock->_rules.end());
+    plan.checkRules = ruleBlock->_rulesHandedOut;
+    plan.conjunction = ruleBlock->_conjunction.get();
+    plan.disjunction = ruleBlock->_disjunction.get();
+    plan.implication = ruleBlock->_implication.get();
+    plan.conjunctionKind = plan.conjunction ? normKindOf(plan.conjunction) : NormKind::Other;
+    plan.disjunctionKind = plan.disjunction ? normKindOf(plan.disjunction) : NormKind::Other;
+    plan.premises.clear();
+    plan.steps.clear();
+    plan.premisePropositions.clear();
+    plan.conclusions.clear();
+    plan.rulePlans.clear();
+
+    for (Rule* rule : plan.rules) {
+        if (!isExactly<Rule>(rule)) return false;
+        BlockPlan::RulePlan rulePlan{rule, nullptr, BlockPlan::Form::Inert, false, 0, 0, 0, 0, 0, 0};
+        const Antecedent* antecedent = rule->_antecedent.get();
+        const Consequent* consequent = rule->_consequent.get();
+        // The same tests in the same order as activateRule: a rule without its parts, or without an
+        // expression or a conclusion, only resets its state.
+        if (antecedent && consequent) {
+            if (!isExactly<Antecedent>(antecedent) || !isExactly<Consequent>(consequent)) return false;
+            if (antecedent->_expression) {
+                // Recorded even without conclusions, so that one added through a reference is noticed.
+                rulePlan.consequent = consequent;
+                rulePlan.checkConclusions = consequent->_conclusionsHandedOut;
+                rulePlan.firstStep = static_cast<std::uint32_t>(plan.steps.size());
+                rulePlan.firstConclusion = static_cast<std::uint32_t>(plan.conclusions.size());
+                if (!consequent->_conclusions.empty()) {
+                    if (!compile(antecedent->_expression.get(), plan, 0)) return false;
+                    for (const Proposition* conclusion : consequent->_conclusions) {
+                        if (!conclusion || !conclusion->hedges().empty()) return false;
+                        Variable* variable = conclusion->getVariable();
+                        if (!isExactly<OutputVariable>(variable)) return false;
+                        if (conclusion->_hedgesHandedOut) rulePlan.checkConclusions = true;
+                        plan.conclusions.push_back(
+                            {conclusion, static_cast<OutputVariable*>(variable), conclusion->getTerm()});
+                    }
+                }
+                rulePlan.endStep = static_cast<std::uint32_t>(plan.steps.size());
+                rulePlan.endConclusion = static_cast<std::uint32_t>(plan.conclusions.size());
+                const BlockPlan::Step* step = plan.steps.data() + rulePlan.firstStep;
+                const std::uint32_t count = rulePlan.endStep - rulePlan.firstStep;
+                if (count == 0) {
+                    rulePlan.form = rulePlan.checkConclusions ? BlockPlan::Form::Empty : BlockPlan::Form::Inert;
+                } else if (count == 1) {
+                    rulePlan.form = BlockPlan::Form::Single;
+                    rulePlan.left = step[0].premise;
+                } else if (count == 3 && step[0].op == BlockPlan::Op::Premise &&
+                           step[1].op == BlockPlan::Op::Premise) {
+                    rulePlan.form = step[2].op == BlockPlan::Op::And ? BlockPlan::Form::And : BlockPlan::Form::Or;
+                    rulePlan.left = step[0].premise;
+                    rulePlan.right = step[1].premise;
+                } else {
+                    rulePlan.form = BlockPlan::Form::Program;
+                }
+            }
+        }
+        plan.rulePlans.push_back(rulePlan);
+    }
+    plan.degrees.resize(plan.premises.size());
+    plan.firing.resize(plan.rulePlans.size());
+    plan.usable = true;
+    return true;
+}
+
+template <bool minMax>
+bool FastInference::activateRules(BlockPlan& plan, std::size_t& fired) {
+    const auto conjunction = [&plan](scalar a, scalar b) {
+        return minMax ? formula::minimum(a, b) : computeAs(plan.conjunctionKind, plan.conjunction, a, b);
+    };
+    const auto disjunction = [&plan](scalar a, scalar b) {
+        return minMax ? formula::maximum(a, b) : computeAs(plan.disjunctionKind, plan.disjunction, a, b);
+    };
+    const scalar* degrees = plan.degrees.data();
+    std::uint32_t* firing = plan.firing.data();
+    const std::uint32_t rules = static_cast<std::uint32_t>(plan.rulePlans.size());
+    for (std::uint32_t r = 0; r < rules; ++r) {
+        const BlockPlan::RulePlan& rulePlan = plan.rulePlans[r];
+        Rule* rule = rulePlan.rule;
+        rule->_activationDegree = 0.0;
+        rule->_triggered = false;
+        // Tested in turn rather than switched on: a chain of direct branches is what predicts best when
+        // every evaluation walks the same rules.
+        scalar degree;
+        const BlockPlan::Form form = rulePlan.form;
+        if (form == BlockPlan::Form::And) {
+            degree = conjunction(degrees[rulePlan.left], degrees[rulePlan.right]);
+        } else if (form == BlockPlan::Form::Single) {
+            degree = degrees[rulePlan.left];
+        } else if (form == BlockPlan::Form::Or) {
+            degree = disjunction(degrees[rulePlan.left], degrees[rulePlan.right]);
+        } else if (form == BlockPlan::Form::Program) {
+            scalar stack[BlockPlan::maximumDepth + 2];
+            std::size_t top = 0;
+            const BlockPlan::Step* step = plan.steps.data() + rulePlan.firstStep;
+            for (const BlockPlan::Step* end = plan.steps.data() + rulePlan.endStep; step != end; ++step) {
+                if (step->op == BlockPlan::Op::Premise) {
+                    stack[top++] = degrees[step->premise];
+                } else {
+                    --top;
+                    stack[top - 1] = step->op == BlockPlan::Op::And ? conjunction(stack[top - 1], stack[top])
+                                                                    : disjunction(stack[top - 1], stack[top]);
+                }
+            }
+            degree = stack[0];
+        } else {
+            // Without conclusions the rule only resets its state, unless some came through a reference.
+            if (form == BlockPlan::Form::Empty && !rulePlan.consequent->_conclusions.empty()) return false;
+            continue;
+        }
+        rule->_activationDegree = rule->_weight * degree;
+        // Negative, NaN and degrees within macheps of zero do not fire.
+        if (!rule->_enabled || !Operation::isGt(rule->_activationDegree, 0.0)) continue;
+        firing[fired++] = r;
+        if (!rulePlan.checkConclusions) continue;
+        // The conclusions of a firing rule must still be the planned ones, before any reaches its output.
+        const std::vector<Proposition*>& conclusions = rulePlan.consequent->_conclusions;
+        if (conclusions.size() != rulePlan.endConclusion - rulePlan.firstConclusion) return false;
+        const BlockPlan::Conclusion* expected = plan.conclusions.data() + rulePlan.firstConclusion;
+        for (const Proposition* conclusion : conclusions) {
+            if (conclusion != (expected++)->proposition || !conclusion->hedges().empty()) return false;
+        }
+    }
+    return true;
+}
+
+bool FastInference::run(BlockPlan& plan, const RuleBlock* ruleBlock) {
+    // What a caller can change without a notice (the lists behind the references that the block and the
+    // propositions hand out, and the norms) is compared first; conclusions only for the rules that fire,
+    // before anything reaches a fuzzy output.
+    if (plan.conjunction != ruleBlock->_conjunction.get() || plan.disjunction != ruleBlock->_disjunction.get() ||
+        plan.implication != ruleBlock->_implication.get()) {
+        return false;
+    }
+    const std::vector<Rule*>& rules = ruleBlock->_rules;
+    if (plan.checkRules) {
+        if (rules.size() != plan.rules.size()) return false;
+        for (std::size_t i = 0; i < rules.size(); ++i) {
+            if (rules[i] != plan.rules[i]) return false;
+        }
+    }
+    for (const Proposition* proposition : plan.premisePropositions) {
+        if (!proposition->hedges().empty()) return false;
+    }
+
+    // Every premise is read by some rule that is evaluated, and the library's memberships depend on nothing
+    // but the term and x, so computing each one first gives what the walk computes when it reaches it.
+    for (std::size_t i = 0; i < plan.premises.size(); ++i) {
+        const BlockPlan::Premise& premise = plan.premises[i];
+        plan.degrees[i] = premise.variable->Variable::isEnabled()
+                              ? membershipOf(premise.kind, premise.term, premise.variable->Variable::getValue())
+                              : 0.0;
+    }
+    std::size_t fired = 0;
+    const bool minMax =
+        plan.conjunctionKind == NormKind::Minimum && plan.disjunctionKind == NormKind::Maximum;
+    if (!(minMax ? activateRules<true>(plan, fired) : activateRules<false>(plan, fired))) return false;
+    const std::uint32_t* firing = plan.firing.data();
+    for (std::size_t f = 0; f < fired; ++f) {
+        const BlockPlan::RulePlan& rulePlan = plan.rulePlans[firing[f]];
+        Rule* rule = rulePlan.rule;
+        const scalar degree = rule->_activationDegree;
+        const BlockPlan::Conclusion* conclusion = plan.conclusions.data() + rulePlan.firstConclusion;
+        const BlockPlan::Conclusion* end = plan.conclusions.data() + rulePlan.endConclusion;
+        for (; conclusion != end; ++conclusion) {
+            OutputVariable* variable = conclusion->variable;
+            if (variable->Variable::isEnabled()) {
+                // What Aggregated::addTerm does with debugging off.
+                variable->OutputVariable::fuzzyOutput()->_terms.emplace_back(conclusion->term, degree,
+                                                                             plan.implication);
+            }
+        }
+        rule->_triggered = true;
+    }
+    return true;
+}
+
 bool FastInference::activate(RuleBlock* ruleBlock) {
     if (isDebugging() || !isExactly<RuleBlock>(ruleBlock)) return false;
     const Activation* activation = ruleBlock->getActivation();
     if (!activation || !isExactly<General>(activation)) return false;
+
+    if (!ruleBlock->_plan) ruleBlock->_plan.reset(new BlockPlan);
+    BlockPlan& plan = *ruleBlock->_plan;
+    if (!plan.built || plan.revision != ruleRevision()) build(plan, ruleBlock);
+    // A plan that no longer matches the block is built again once; a run that fails has left nothing that
+    // the walk below does not set again.
+    if (plan.usable && (run(plan, ruleBlock) || (build(plan, ruleBlock) && run(plan, ruleBlock)))) return true;
+
     // Not value-initialized: only the memo's keys need clearing, which its constructor does.
     Norms norms;
     norms.conjunction = ruleBlock->getConjunction();

@@ -4,12 +4,14 @@
 #include "ov/rule/Rule.h"
 #include "ov/term/Term.h"
 #include "ov/variable/Variable.h"
+#include "src/rule/RuleRevision.h"
 
 namespace ov {
 
 Proposition::Proposition() : _variable(nullptr), _term(nullptr) {}
 
 Proposition::~Proposition() {
+    detail::noteRuleChange();
     for (Hedge* hedge : _hedges) delete hedge;
 }
 
@@ -28,8 +30,19 @@ std::string Proposition::toString() const {
     return result;
 }
 
-void Proposition::setVariable(Variable* variable) { _variable = variable; }
+void Proposition::setVariable(Variable* variable) {
+    detail::noteRuleChange();
+    _variable = variable;
+}
 
-void Proposition::setTerm(Term* term) { _term = term; }
+std::vector<Hedge*>& Proposition::hedges() {
+    detail::noteHandedOut(_hedgesHandedOut);
+    return _hedges;
+}
+
+void Proposition::setTerm(Term* term) {
+    detail::noteRuleChange();
+    _term = term;
+}
 
 }  // namespace ov

@@ -5,6 +5,7 @@
 #include "ov/imex/OvlExporter.h"
 #include "ov/rule/Antecedent.h"
 #include "ov/rule/Consequent.h"
+#include "src/rule/RuleRevision.h"
 
 #include <locale>
 #include <sstream>
@@ -35,6 +36,7 @@ Rule& Rule::operator=(const Rule& other) {
         std::unique_ptr<Antecedent> antecedent(new Antecedent);
         std::unique_ptr<Consequent> consequent(new Consequent);
         unload();
+        detail::noteRuleChange();
         _enabled = other._enabled;
         _text = other._text;
         _weight = other._weight;
@@ -46,7 +48,7 @@ Rule& Rule::operator=(const Rule& other) {
     return *this;
 }
 
-Rule::~Rule() = default;
+Rule::~Rule() { detail::noteRuleChange(); }
 
 void Rule::setEnabled(bool enabled) { _enabled = enabled; }
 
@@ -61,12 +63,14 @@ void Rule::setWeight(scalar weight) { _weight = weight; }
 scalar Rule::getWeight() const { return _weight; }
 
 void Rule::setAntecedent(Antecedent* antecedent) {
+    detail::noteRuleChange();
     if (_antecedent.get() != antecedent) _antecedent.reset(antecedent);
 }
 
 Antecedent* Rule::getAntecedent() const { return _antecedent.get(); }
 
 void Rule::setConsequent(Consequent* consequent) {
+    detail::noteRuleChange();
     if (_consequent.get() != consequent) _consequent.reset(consequent);
 }
 

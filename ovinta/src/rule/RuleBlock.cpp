@@ -7,6 +7,7 @@
 #include "ov/norm/SNorm.h"
 #include "ov/norm/TNorm.h"
 #include "ov/rule/Rule.h"
+#include "src/rule/FastInference.h"
 
 #include <exception>
 #include <stdexcept>
@@ -47,6 +48,7 @@ void RuleBlock::copyFrom(const RuleBlock& other) {
 }
 
 void RuleBlock::deleteParts() {
+    detail::noteRuleChange();
     for (Rule* rule : _rules) delete rule;
     _rules.clear();
     _activation.reset();
@@ -74,24 +76,28 @@ std::string RuleBlock::getDescription() const { return _description; }
 void RuleBlock::setDescription(const std::string& description) { _description = description; }
 
 void RuleBlock::setConjunction(TNorm* conjunction) {
+    detail::noteRuleChange();
     if (_conjunction.get() != conjunction) _conjunction.reset(conjunction);
 }
 
 TNorm* RuleBlock::getConjunction() const { return _conjunction.get(); }
 
 void RuleBlock::setDisjunction(SNorm* disjunction) {
+    detail::noteRuleChange();
     if (_disjunction.get() != disjunction) _disjunction.reset(disjunction);
 }
 
 SNorm* RuleBlock::getDisjunction() const { return _disjunction.get(); }
 
 void RuleBlock::setImplication(TNorm* implication) {
+    detail::noteRuleChange();
     if (_implication.get() != implication) _implication.reset(implication);
 }
 
 TNorm* RuleBlock::getImplication() const { return _implication.get(); }
 
 void RuleBlock::setActivation(Activation* activation) {
+    detail::noteRuleChange();
     if (_activation.get() != activation) _activation.reset(activation);
 }
 
@@ -140,13 +146,17 @@ Complexity RuleBlock::complexity() const {
     return result;
 }
 
-void RuleBlock::addRule(Rule* rule) { _rules.push_back(rule); }
+void RuleBlock::addRule(Rule* rule) {
+    detail::noteRuleChange();
+    _rules.push_back(rule);
+}
 
 void RuleBlock::insertRule(Rule* rule, std::size_t index) {
     if (index > _rules.size()) {
         throw std::out_of_range("rule index " + std::to_string(index) + " is beyond the " +
                                 std::to_string(_rules.size()) + " rules of the block");
     }
+    detail::noteRuleChange();
     _rules.insert(_rules.begin() + static_cast<std::ptrdiff_t>(index), rule);
 }
 
@@ -154,15 +164,22 @@ Rule* RuleBlock::getRule(std::size_t index) const { return _rules.at(index); }
 
 Rule* RuleBlock::removeRule(std::size_t index) {
     Rule* result = _rules.at(index);
+    detail::noteRuleChange();
     _rules.erase(_rules.begin() + static_cast<std::ptrdiff_t>(index));
     return result;
 }
 
 std::size_t RuleBlock::numberOfRules() const { return _rules.size(); }
 
-void RuleBlock::setRules(const std::vector<Rule*>& rules) { _rules = rules; }
+void RuleBlock::setRules(const std::vector<Rule*>& rules) {
+    detail::noteRuleChange();
+    _rules = rules;
+}
 
-std::vector<Rule*>& RuleBlock::rules() { return _rules; }
+std::vector<Rule*>& RuleBlock::rules() {
+    detail::noteHandedOut(_rulesHandedOut);
+    return _rules;
+}
 
 const std::vector<Rule*>& RuleBlock::rules() const { return _rules; }
 

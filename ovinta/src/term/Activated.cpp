@@ -7,6 +7,13 @@
 
 namespace ov {
 
+void Activated::setName(const std::string& name) {
+    Term::setName(name);
+    _nameText = nullptr;
+}
+
+std::string Activated::getName() const { return _nameText ? *_nameText : Term::getName(); }
+
 std::string Activated::toString() const {
     const std::string name = _term != nullptr ? _term->getName() : std::string();
     if (_implication != nullptr) {

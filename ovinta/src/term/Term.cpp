@@ -5,14 +5,15 @@
 namespace ov {
 
 Term::Term(const std::string& name, scalar height)
-    : _name(name.empty() ? nullptr : std::make_shared<const std::string>(name)), _height(height) {}
+    : _name(name.empty() ? nullptr : std::make_shared<const Name>(Name{name, nullptr})), _height(height) {}
 
 void Term::setName(const std::string& name) {
-    // A new text, never a change of the shared one: activated copies keep the old name.
-    _name = name.empty() ? nullptr : std::make_shared<const std::string>(name);
+    // A new text, never a change of the shared one; the old one lives on with it for the terms that
+    // were activated under it.
+    if (_name || !name.empty()) _name = std::make_shared<const Name>(Name{name, _name});
 }
 
-std::string Term::getName() const { return _name ? *_name : std::string(); }
+std::string Term::getName() const { return _name ? _name->text : std::string(); }
 
 void Term::setHeight(scalar height) { _height = height; }
 

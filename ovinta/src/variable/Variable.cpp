@@ -7,6 +7,7 @@
 #include "ov/term/Constant.h"
 #include "ov/term/Linear.h"
 #include "ov/term/Term.h"
+#include "src/rule/RuleRevision.h"
 
 #include <cmath>
 #include <memory>
@@ -108,6 +109,7 @@ void Variable::copyFrom(const Variable& other) {
 }
 
 void Variable::deleteTerms() {
+    detail::noteRuleChange();
     for (Term* term : _terms) {
         delete term;
     }
@@ -256,17 +258,26 @@ bool Variable::hasTerm(const std::string& name) const {
     return false;
 }
 
+// A term taken out of a variable may be deleted, and another made at its address, while a rule still
+// points there: the evaluation plans are built again rather than trust the kind they recorded.
 Term* Variable::removeTerm(std::size_t index) {
     Term* result = _terms.at(index);
+    detail::noteRuleChange();
     _terms.erase(_terms.begin() + static_cast<std::ptrdiff_t>(index));
     return result;
 }
 
 std::size_t Variable::numberOfTerms() const { return _terms.size(); }
 
-void Variable::setTerms(const std::vector<Term*>& terms) { _terms = terms; }
+void Variable::setTerms(const std::vector<Term*>& terms) {
+    detail::noteRuleChange();
+    _terms = terms;
+}
 
-std::vector<Term*>& Variable::terms() { return _terms; }
+std::vector<Term*>& Variable::terms() {
+    detail::noteRuleChange();
+    return _terms;
+}
 
 const std::vector<Term*>& Variable::terms() const { return _terms; }
 

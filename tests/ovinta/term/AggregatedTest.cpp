@@ -79,6 +79,17 @@ TEST_F(FuzzyOutput, ActivatedTakesTheTermsNameAndKeepsIt) {
     copy.setTerm(&high);
     EXPECT_EQ(copy.getName(), "low");
     EXPECT_EQ(copy.toString(), "Minimum(0.500,high)");
+
+    // Several renames, one to no name at all: still the name it was made under.
+    low.setName("lowest");
+    low.setName("");
+    EXPECT_EQ(activated.getName(), "low");
+    EXPECT_EQ(copy.getName(), "low");
+    EXPECT_EQ(Activated(&low, 0.5, &minimum).getName(), "");
+    // A name of its own replaces it, in this copy only.
+    copy.setName("own");
+    EXPECT_EQ(copy.getName(), "own");
+    EXPECT_EQ(activated.getName(), "low");
 }
 
 TEST_F(FuzzyOutput, ActivatedWritesItsImplicationOrAProduct) {
