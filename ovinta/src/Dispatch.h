@@ -121,7 +121,16 @@ inline scalar membershipOf(TermKind kind, const Term* term, scalar x) {
     return membershipOfOther(kind, term, x);
 }
 
-inline scalar membershipOf(const Term* term, scalar x) { return membershipOf(termKindOf(term), term, x); }
+// The same for a term whose kind is not known yet: one chain of tests finds both the kind and the call.
+inline scalar membershipOf(const Term* term, scalar x) {
+    const std::type_info* type = &typeid(*term);
+    if (type == &typeid(Triangle)) return static_cast<const Triangle*>(term)->membership(x);
+    if (type == &typeid(Trapezoid)) return static_cast<const Trapezoid*>(term)->membership(x);
+    if (type == &typeid(Rectangle)) return static_cast<const Rectangle*>(term)->membership(x);
+    if (type == &typeid(Constant)) return static_cast<const Constant*>(term)->membership(x);
+    if (type == &typeid(Ramp)) return static_cast<const Ramp*>(term)->membership(x);
+    return membershipOfOther(termKindOf(term), term, x);
+}
 
 enum class NormKind : unsigned char {
     Other,

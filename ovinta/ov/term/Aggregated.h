@@ -53,9 +53,10 @@ public:
     virtual const Activated* highestActivatedTerm() const;
 
     virtual void setMinimum(scalar minimum);
-    virtual scalar getMinimum() const;
+    // Inline, like terms() and isEmpty(): the defuzzifiers read them at every inference.
+    virtual scalar getMinimum() const { return _minimum; }
     virtual void setMaximum(scalar maximum);
-    virtual scalar getMaximum() const;
+    virtual scalar getMaximum() const { return _maximum; }
     virtual void setRange(scalar minimum, scalar maximum);
     virtual scalar range() const;
 
@@ -76,8 +77,8 @@ public:
     virtual std::size_t numberOfTerms() const;
     virtual void setTerms(const std::vector<Activated>& terms);
     virtual std::vector<Activated>& terms();
-    virtual const std::vector<Activated>& terms() const;
-    virtual bool isEmpty() const;
+    virtual const std::vector<Activated>& terms() const { return _terms; }
+    virtual bool isEmpty() const { return _terms.empty(); }
     // Removes every activated term but keeps the list's storage, the range and the aggregation.
     virtual void clear();
 

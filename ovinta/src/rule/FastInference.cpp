@@ -358,7 +358,7 @@ bool FastInference::build(BlockPlan& plan, const RuleBlock* ruleBlock) {
 }
 
 template <bool minMax>
-bool FastInference::activateRules(BlockPlan& plan, std::size_t& fired) {
+std::ptrdiff_t FastInference::activateRules(BlockPlan& plan) {
     const auto conjunction = [&plan](scalar a, scalar b) {
         return minMax ? formula::minimum(a, b) : computeAs(plan.conjunctionKind, plan.conjunction, a, b);
     };
@@ -367,6 +367,7 @@ bool FastInference::activateRules(BlockPlan& plan, std::size_t& fired) {
     };
     const scalar* degrees = plan.degrees.data();
     std::uint32_t* firing = plan.firing.data();
+    std::ptrdiff_t fired = 0;
     const std::uint32_t rules = static_cast<std::uint32_t>(plan.rulePlans.size());
     for (std::uint32_t r = 0; r < rules; ++r) {
         const BlockPlan::RulePlan& rulePlan = plan.rulePlans[r];
@@ -399,7 +400,7 @@ bool FastInference::activateRules(BlockPlan& plan, std::size_t& fired) {
             degree = stack[0];
         } else {
             // Without conclusions the rule only resets its state, unless some came through a reference.
-            if (form == BlockPlan::Form::Empty && !rulePlan.consequent->_conclusions.empty()) return false;
+            if (form == BlockPlan::Form::Empty && !rulePlan.consequent->_conclusions.empty()) return -1;
             continue;
         }
         rule->_activationDegree = rule->_weight * degree;
@@ -409,13 +410,13 @@ bool FastInference::activateRules(BlockPlan& plan, std::size_t& fired) {
         if (!rulePlan.checkConclusions) continue;
         // The conclusions of a firing rule must still be the planned ones, before any reaches its output.
         const std::vector<Proposition*>& conclusions = rulePlan.consequent->_conclusions;
-        if (conclusions.size() != rulePlan.endConclusion - rulePlan.firstConclusion) return false;
+        if (conclusions.size() != rulePlan.endConclusion - rulePlan.firstConclusion) return -1;
         const BlockPlan::Conclusion* expected = plan.conclusions.data() + rulePlan.firstConclusion;
         for (const Proposition* conclusion : conclusions) {
-            if (conclusion != (expected++)->proposition || !conclusion->hedges().empty()) return false;
+            if (conclusion != (expected++)->proposition || !conclusion->hedges().empty()) return -1;
         }
     }
-    return true;
+    return fired;
 }
 
 bool FastInference::run(BlockPlan& plan, const RuleBlock* ruleBlock) {
@@ -439,18 +440,23 @@ bool FastInference::run(BlockPlan& plan, const RuleBlock* ruleBlock) {
 
     // Every premise is read by some rule that is evaluated, and the library's memberships depend on nothing
     // but the term and x, so computing each one first gives what the walk computes when it reaches it.
+    // The commonest kind, the triangle, is computed in the loop itself.
     for (std::size_t i = 0; i < plan.premises.size(); ++i) {
         const BlockPlan::Premise& premise = plan.premises[i];
-        plan.degrees[i] = premise.variable->Variable::isEnabled()
-                              ? membershipOf(premise.kind, premise.term, premise.variable->Variable::getValue())
-                              : 0.0;
+        scalar degree = 0.0;
+        if (premise.variable->Variable::isEnabled()) {
+            const scalar x = premise.variable->Variable::getValue();
+            degree = premise.kind == TermKind::Triangle ? static_cast<const Triangle*>(premise.term)->membership(x)
+                                                        : membershipOf(premise.kind, premise.term, x);
+        }
+        plan.degrees[i] = degree;
     }
-    std::size_t fired = 0;
     const bool minMax =
         plan.conjunctionKind == NormKind::Minimum && plan.disjunctionKind == NormKind::Maximum;
-    if (!(minMax ? activateRules<true>(plan, fired) : activateRules<false>(plan, fired))) return false;
+    const std::ptrdiff_t fired = minMax ? activateRules<true>(plan) : activateRules<false>(plan);
+    if (fired < 0) return false;
     const std::uint32_t* firing = plan.firing.data();
-    for (std::size_t f = 0; f < fired; ++f) {
+    for (std::ptrdiff_t f = 0; f < fired; ++f) {
         const BlockPlan::RulePlan& rulePlan = plan.rulePlans[firing[f]];
         Rule* rule = rulePlan.rule;
         const scalar degree = rule->_activationDegree;

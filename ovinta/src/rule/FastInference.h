@@ -2,6 +2,7 @@
 // path: the same operations on the same objects in the same order, so the results are the same.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -105,10 +106,11 @@ private:
     // Runs the plan; false, with no fuzzy output touched, when the lists that can change without a notice
     // no longer hold what the plan was built from.
     static bool run(BlockPlan& plan, const RuleBlock* ruleBlock);
-    // The rules' degrees and the firing ones; `minMax` when the block's norms are Minimum and Maximum,
-    // whose formulas are then compiled in.
+    // The rules' degrees; returns how many fire, listed in the plan's `firing`, or -1 when a list handed
+    // out no longer holds what was planned. `minMax` when the block's norms are Minimum and Maximum, whose
+    // formulas are then compiled in.
     template <bool minMax>
-    static bool activateRules(BlockPlan& plan, std::size_t& fired);
+    static std::ptrdiff_t activateRules(BlockPlan& plan);
 };
 
 }  // namespace detail

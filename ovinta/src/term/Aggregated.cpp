@@ -135,11 +135,7 @@ const Activated* Aggregated::highestActivatedTerm() const {
 
 void Aggregated::setMinimum(scalar minimum) { _minimum = minimum; }
 
-scalar Aggregated::getMinimum() const { return _minimum; }
-
 void Aggregated::setMaximum(scalar maximum) { _maximum = maximum; }
-
-scalar Aggregated::getMaximum() const { return _maximum; }
 
 void Aggregated::setRange(scalar minimum, scalar maximum) {
     setMinimum(minimum);
@@ -185,10 +181,6 @@ std::size_t Aggregated::numberOfTerms() const { return _terms.size(); }
 void Aggregated::setTerms(const std::vector<Activated>& terms) { _terms = terms; }
 
 std::vector<Activated>& Aggregated::terms() { return _terms; }
-
-const std::vector<Activated>& Aggregated::terms() const { return _terms; }
-
-bool Aggregated::isEmpty() const { return _terms.empty(); }
 
 void Aggregated::clear() { _terms.clear(); }
 
