@@ -15,9 +15,10 @@ class Term {
 public:
     explicit Term(const std::string& name = "", scalar height = 1.0);
     Term(const Term& other) = default;
-    Term& operator=(const Term& other) = default;
+    // Both assignments keep the replaced name's text alive (see nameTextOf).
+    Term& operator=(const Term& other);
     Term(Term&& other) = default;
-    Term& operator=(Term&& other) = default;
+    Term& operator=(Term&& other);
     // Inline, as the fuzzy output destroys its activated terms at every inference.
     virtual ~Term() = default;
 
@@ -63,6 +64,9 @@ protected:
     }
 
 private:
+    // Takes the other's name; a text of its own that it replaces lives on in the new one.
+    void takeNameOf(const Term& other);
+
     // Immutable and shared: copies point to the same text. A rename makes a new one that holds on to the
     // one before, so that earlier copies and activated terms keep the name they were given.
     struct Name {

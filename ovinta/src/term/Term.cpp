@@ -7,6 +7,25 @@ namespace ov {
 Term::Term(const std::string& name, scalar height)
     : _name(name.empty() ? nullptr : std::make_shared<const Name>(Name{name, nullptr})), _height(height) {}
 
+Term& Term::operator=(const Term& other) {
+    if (this != &other) {
+        takeNameOf(other);
+        _height = other._height;
+    }
+    return *this;
+}
+
+Term& Term::operator=(Term&& other) { return *this = static_cast<const Term&>(other); }
+
+void Term::takeNameOf(const Term& other) {
+    if (_name == other._name) return;
+    if (!_name) {
+        _name = other._name;
+        return;
+    }
+    _name = std::make_shared<const Name>(Name{other._name ? other._name->text : std::string(), _name});
+}
+
 void Term::setName(const std::string& name) {
     // A new text, never a change of the shared one; the old one lives on with it for the terms that
     // were activated under it.

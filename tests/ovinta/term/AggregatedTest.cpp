@@ -90,6 +90,15 @@ TEST_F(FuzzyOutput, ActivatedTakesTheTermsNameAndKeepsIt) {
     copy.setName("own");
     EXPECT_EQ(copy.getName(), "own");
     EXPECT_EQ(activated.getName(), "low");
+
+    // So does another term assigned over the term, by copy or by move.
+    const Activated ofHigh(&high, 0.5, &minimum);
+    const Triangle other("other", 0.0, 0.5, 1.0);
+    high = other;
+    high = Triangle("moved", 0.0, 0.5, 1.0);
+    EXPECT_EQ(high.getName(), "moved");
+    EXPECT_EQ(other.getName(), "other");
+    EXPECT_EQ(ofHigh.getName(), "high");
 }
 
 TEST_F(FuzzyOutput, ActivatedWritesItsImplicationOrAProduct) {
