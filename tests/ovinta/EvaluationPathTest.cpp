@@ -616,8 +616,6 @@ TEST(EvaluationPath, EachChangeOfStructureBetweenEvaluationsIsSeen) {
         std::unique_ptr<Engine> (*make)();
         scalar service;
         scalar food;
-        // False where the change cannot alter this engine's results by nature.
-        bool matters;
         // Runs before the first evaluation: what it holds (pointers, references into the engine's lists)
         // is kept across the evaluations, and the change it returns is made after them.
         Change (*take)(Engine&);
@@ -625,13 +623,13 @@ TEST(EvaluationPath, EachChangeOfStructureBetweenEvaluationsIsSeen) {
     // At service 6 and food 7 the tipper's rules have degrees 0, 2/3 and 1/3; at service 3 and food 6 the
     // Takagi-Sugeno rules 1, 2, 4 and 5 fire with 0.4, 0.2, 0.6 and 0.2, the tip away from the middle term.
     const Case cases[] = {
-        {"another term of the same input in a premise", tipperEngine, 6.0, 7.0, true,
+        {"another term of the same input in a premise", tipperEngine, 6.0, 7.0,
          [](Engine& e) -> Change {
              Proposition* premise = premiseOf(e, 1);
              Term* excellent = e.getInputVariable("service")->getTerm("excellent");
              return [=] { premise->setTerm(excellent); };
          }},
-        {"another input variable and term in a premise", tipperEngine, 6.0, 7.0, true,
+        {"another input variable and term in a premise", tipperEngine, 6.0, 7.0,
          [](Engine& e) -> Change {
              Proposition* premise = premiseOf(e, 1);
              InputVariable* food = e.getInputVariable("food");
@@ -641,10 +639,10 @@ TEST(EvaluationPath, EachChangeOfStructureBetweenEvaluationsIsSeen) {
              };
          }},
         // A reference kept across an evaluation, then used.
-        {"a hedge pushed on a premise", sugenoEngine, 3.0, 6.0, true,
+        {"a hedge pushed on a premise", sugenoEngine, 3.0, 6.0,
          [](Engine& e) -> Change { return [&hedges = premiseOf(e, 4)->hedges()] { hedges.push_back(new Very); }; }},
         // Deleted first: the new hedge, of another kind, may well take the old one's address.
-        {"a hedge replaced by one of another kind", sugenoEngine, 3.0, 6.0, true,
+        {"a hedge replaced by one of another kind", sugenoEngine, 3.0, 6.0,
          [](Engine& e) -> Change {
              std::vector<Hedge*>& hedges = premiseOf(e, 4)->hedges();
              hedges.push_back(new Very);
@@ -653,20 +651,20 @@ TEST(EvaluationPath, EachChangeOfStructureBetweenEvaluationsIsSeen) {
                  hedges[0] = new Somewhat;
              };
          }},
-        {"a hedge pushed on a conclusion", tipperEngine, 6.0, 7.0, true,
+        {"a hedge pushed on a conclusion", tipperEngine, 6.0, 7.0,
          [](Engine& e) -> Change {
              return [&hedges = ruleOf(e, 1)->getConsequent()->conclusions().front()->hedges()] {
                  hedges.push_back(new Very);
              };
          }},
-        {"a conclusion pushed", sugenoEngine, 3.0, 6.0, true,
+        {"a conclusion pushed", sugenoEngine, 3.0, 6.0,
          [](Engine& e) -> Change {
              OutputVariable* tip = e.getOutputVariable("tip");
              return [&conclusions = ruleOf(e, 4)->getConsequent()->conclusions(), tip] {
                  conclusions.push_back(propositionOf(tip, "generous"));
              };
          }},
-        {"a conclusion replaced", sugenoEngine, 3.0, 6.0, true,
+        {"a conclusion replaced", sugenoEngine, 3.0, 6.0,
          [](Engine& e) -> Change {
              OutputVariable* tip = e.getOutputVariable("tip");
              return [&conclusions = ruleOf(e, 4)->getConsequent()->conclusions(), tip] {
@@ -674,9 +672,9 @@ TEST(EvaluationPath, EachChangeOfStructureBetweenEvaluationsIsSeen) {
                  conclusions[0] = propositionOf(tip, "cheap");
              };
          }},
-        {"two rules swapped in the list", firstRuleTipper, 6.0, 7.0, true,
+        {"two rules swapped in the list", firstRuleTipper, 6.0, 7.0,
          [](Engine& e) -> Change { return [&rules = e.getRuleBlock(0)->rules()] { std::swap(rules[1], rules[2]); }; }},
-        {"a rule erased from the list", tipperEngine, 6.0, 7.0, true,
+        {"a rule erased from the list", tipperEngine, 6.0, 7.0,
          [](Engine& e) -> Change {
              return [&rules = e.getRuleBlock(0)->rules()] {
                  Rule* erased = rules[1];
@@ -684,39 +682,39 @@ TEST(EvaluationPath, EachChangeOfStructureBetweenEvaluationsIsSeen) {
                  delete erased;
              };
          }},
-        {"an operator renamed from and to or", sugenoEngine, 3.0, 6.0, true,
+        {"an operator renamed from and to or", sugenoEngine, 3.0, 6.0,
          [](Engine& e) -> Change {
              Operator* root = rootOperatorOf(e, 1);
              return [=] { root->setName("or"); };
          }},
-        {"an operator's left operand replaced", sugenoEngine, 3.0, 6.0, true,
+        {"an operator's left operand replaced", sugenoEngine, 3.0, 6.0,
          [](Engine& e) -> Change {
              Operator* root = rootOperatorOf(e, 1);
              InputVariable* service = e.getInputVariable("service");
              return [=] { root->setLeft(propositionOf(service, "excellent")); };
          }},
-        {"an antecedent's expression replaced", tipperEngine, 6.0, 7.0, true,
+        {"an antecedent's expression replaced", tipperEngine, 6.0, 7.0,
          [](Engine& e) -> Change {
              Antecedent* antecedent = ruleOf(e, 1)->getAntecedent();
              InputVariable* food = e.getInputVariable("food");
              return [=] { antecedent->setExpression(propositionOf(food, "delicious")); };
          }},
-        {"a rule loaded anew with another text", tipperEngine, 6.0, 7.0, true,
+        {"a rule loaded anew with another text", tipperEngine, 6.0, 7.0,
          [](Engine& e) -> Change {
              Rule* rule = ruleOf(e, 1);
              return [rule, &e] { rule->load("if food is delicious then tip is generous", &e); };
          }},
-        {"an antecedent unloaded", tipperEngine, 6.0, 7.0, true,
+        {"an antecedent unloaded", tipperEngine, 6.0, 7.0,
          [](Engine& e) -> Change {
              Antecedent* antecedent = ruleOf(e, 1)->getAntecedent();
              return [=] { antecedent->unload(); };
          }},
-        {"a rule unloaded", tipperEngine, 6.0, 7.0, true,
+        {"a rule unloaded", tipperEngine, 6.0, 7.0,
          [](Engine& e) -> Change {
              Rule* rule = ruleOf(e, 1);
              return [=] { rule->unload(); };
          }},
-        {"a new loaded antecedent", tipperEngine, 6.0, 7.0, true,
+        {"a new loaded antecedent", tipperEngine, 6.0, 7.0,
          [](Engine& e) -> Change {
              return [&e] {
                  auto* antecedent = new Antecedent;
@@ -724,7 +722,7 @@ TEST(EvaluationPath, EachChangeOfStructureBetweenEvaluationsIsSeen) {
                  ruleOf(e, 1)->setAntecedent(antecedent);
              };
          }},
-        {"a new loaded consequent", tipperEngine, 6.0, 7.0, true,
+        {"a new loaded consequent", tipperEngine, 6.0, 7.0,
          [](Engine& e) -> Change {
              return [&e] {
                  auto* consequent = new Consequent;
@@ -732,17 +730,17 @@ TEST(EvaluationPath, EachChangeOfStructureBetweenEvaluationsIsSeen) {
                  ruleOf(e, 1)->setConsequent(consequent);
              };
          }},
-        {"another conjunction", tipperEngine, 6.0, 7.0, true,
+        {"another conjunction", tipperEngine, 6.0, 7.0,
          [](Engine& e) -> Change { return [&e] { e.getRuleBlock(0)->setConjunction(new AlgebraicProduct); }; }},
         // Poor 0.57 or rancid 0.2: the disjunction counts here.
-        {"another disjunction", tipperEngine, 3.3, 4.0, true,
+        {"another disjunction", tipperEngine, 3.3, 4.0,
          [](Engine& e) -> Change { return [&e] { e.getRuleBlock(0)->setDisjunction(new AlgebraicSum); }; }},
-        {"another implication", tipperEngine, 6.0, 7.0, true,
+        {"another implication", tipperEngine, 6.0, 7.0,
          [](Engine& e) -> Change { return [&e] { e.getRuleBlock(0)->setImplication(new AlgebraicProduct); }; }},
-        {"another activation method", tipperEngine, 6.0, 7.0, true,
+        {"another activation method", tipperEngine, 6.0, 7.0,
          [](Engine& e) -> Change { return [&e] { e.getRuleBlock(0)->setActivation(new Highest(1)); }; }},
         // The allocator often hands the new rule the address of the one just deleted.
-        {"a rule replaced by a new loaded one", tipperEngine, 6.0, 7.0, true,
+        {"a rule replaced by a new loaded one", tipperEngine, 6.0, 7.0,
          [](Engine& e) -> Change {
              return [&e] {
                  RuleBlock* block = e.getRuleBlock(0);
@@ -752,7 +750,7 @@ TEST(EvaluationPath, EachChangeOfStructureBetweenEvaluationsIsSeen) {
                  rule->load(&e);
              };
          }},
-        {"a rule replaced by a new one of the same text, not loaded", tipperEngine, 6.0, 7.0, true,
+        {"a rule replaced by a new one of the same text, not loaded", tipperEngine, 6.0, 7.0,
          [](Engine& e) -> Change {
              return [&e] {
                  RuleBlock* block = e.getRuleBlock(0);
@@ -761,7 +759,7 @@ TEST(EvaluationPath, EachChangeOfStructureBetweenEvaluationsIsSeen) {
                  block->insertRule(new Rule(text), 1);
              };
          }},
-        {"a rule replaced in the list by a new one of the same text, not loaded", tipperEngine, 6.0, 7.0, true,
+        {"a rule replaced in the list by a new one of the same text, not loaded", tipperEngine, 6.0, 7.0,
          [](Engine& e) -> Change {
              return [&rules = e.getRuleBlock(0)->rules()] {
                  const std::string text = rules[1]->getText();
@@ -769,28 +767,28 @@ TEST(EvaluationPath, EachChangeOfStructureBetweenEvaluationsIsSeen) {
                  rules[1] = new Rule(text);
              };
          }},
-        {"a rule disabled", tipperEngine, 6.0, 7.0, true,
+        {"a rule disabled", tipperEngine, 6.0, 7.0,
          [](Engine& e) -> Change {
              Rule* rule = ruleOf(e, 1);
              return [=] { rule->setEnabled(false); };
          }},
-        {"a rule's weight", sugenoEngine, 3.0, 6.0, true,
+        {"a rule's weight", sugenoEngine, 3.0, 6.0,
          [](Engine& e) -> Change {
              Rule* rule = ruleOf(e, 4);
              return [=] { rule->setWeight(0.3); };
          }},
-        {"an input variable disabled", tipperEngine, 6.0, 7.0, true,
+        {"an input variable disabled", tipperEngine, 6.0, 7.0,
          [](Engine& e) -> Change {
              InputVariable* service = e.getInputVariable("service");
              return [=] { service->setEnabled(false); };
          }},
-        {"an output variable disabled", sugenoEngine, 3.0, 6.0, true,
+        {"an output variable disabled", sugenoEngine, 3.0, 6.0,
          [](Engine& e) -> Change {
              OutputVariable* tip = e.getOutputVariable("tip");
              return [=] { tip->setEnabled(false); };
          }},
         // Deleted first, so that the new term may well take the old one's address.
-        {"a term replaced by a Gaussian of the same name, rules reloaded", sugenoEngine, 3.0, 6.0, true,
+        {"a term replaced by a Gaussian of the same name, rules reloaded", sugenoEngine, 3.0, 6.0,
          [](Engine& e) -> Change {
              return [&e] {
                  InputVariable* service = e.getInputVariable("service");
@@ -799,7 +797,7 @@ TEST(EvaluationPath, EachChangeOfStructureBetweenEvaluationsIsSeen) {
                  e.getRuleBlock(0)->reloadRules(&e);
              };
          }},
-        {"the rule block disabled", tipperEngine, 6.0, 7.0, true,
+        {"the rule block disabled", tipperEngine, 6.0, 7.0,
          [](Engine& e) -> Change {
              RuleBlock* block = e.getRuleBlock(0);
              return [=] { block->setEnabled(false); };
@@ -827,9 +825,7 @@ TEST(EvaluationPath, EachChangeOfStructureBetweenEvaluationsIsSeen) {
         const std::vector<std::string> expected = stateAfter(*general, true);
         const std::vector<std::string> obtained = stateAfter(*fast, false);
         EXPECT_EQ(expected, obtained) << c.what;
-        if (c.matters) {
-            EXPECT_NE(before, obtained) << c.what << " should change the result of this engine";
-        }
+        EXPECT_NE(before, obtained) << c.what << " should change the result of this engine";
     }
 }
 

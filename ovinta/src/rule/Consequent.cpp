@@ -6,12 +6,12 @@
 #include "ov/factory/FactoryManager.h"
 #include "ov/factory/HedgeFactory.h"
 #include "ov/hedge/Hedge.h"
-#include "src/rule/RuleRevision.h"
 #include "ov/rule/Proposition.h"
 #include "ov/rule/Rule.h"
 #include "ov/term/Activated.h"
 #include "ov/term/Aggregated.h"
 #include "ov/variable/OutputVariable.h"
+#include "src/rule/RuleRevision.h"
 
 #include <locale>
 #include <memory>

@@ -339,8 +339,7 @@ bool FastInference::build(BlockPlan& plan, const RuleBlock* ruleBlock) {
                 } else if (count == 1) {
                     rulePlan.form = BlockPlan::Form::Single;
                     rulePlan.left = step[0].premise;
-                } else if (count == 3 && step[0].op == BlockPlan::Op::Premise &&
-                           step[1].op == BlockPlan::Op::Premise) {
+                } else if (count == 3 && step[0].op == BlockPlan::Op::Premise && step[1].op == BlockPlan::Op::Premise) {
                     rulePlan.form = step[2].op == BlockPlan::Op::And ? BlockPlan::Form::And : BlockPlan::Form::Or;
                     rulePlan.left = step[0].premise;
                     rulePlan.right = step[1].premise;
@@ -451,8 +450,7 @@ bool FastInference::run(BlockPlan& plan, const RuleBlock* ruleBlock) {
         }
         plan.degrees[i] = degree;
     }
-    const bool minMax =
-        plan.conjunctionKind == NormKind::Minimum && plan.disjunctionKind == NormKind::Maximum;
+    const bool minMax = plan.conjunctionKind == NormKind::Minimum && plan.disjunctionKind == NormKind::Maximum;
     const std::ptrdiff_t fired = minMax ? activateRules<true>(plan) : activateRules<false>(plan);
     if (fired < 0) return false;
     const std::uint32_t* firing = plan.firing.data();

@@ -54,8 +54,8 @@ struct BlockPlan {
         const Consequent* consequent;  // null for an inert rule
         Form form;
         bool checkConclusions;  // whether the list or a hedge list of its conclusions was handed out
-        std::uint32_t left;   // the premise of Single, the left one of And and Or
-        std::uint32_t right;  // the right one of And and Or
+        std::uint32_t left;     // the premise of Single, the left one of And and Or
+        std::uint32_t right;    // the right one of And and Or
         std::uint32_t firstStep;
         std::uint32_t endStep;
         std::uint32_t firstConclusion;
