@@ -101,10 +101,11 @@ int expectBothPathsAgree(const Engine& original, const std::vector<std::vector<s
 }
 
 // A seeded source of random engines drawn from every term kind, norm, hedge, activation method and
-// defuzzifier, written as OVL.
+// defuzzifier, written as OVL. Plain ones have only rules that the evaluation plans take whole: activation
+// General, no hedge, premises on input variables with terms.
 class RandomEngines {
 public:
-    explicit RandomEngines(unsigned seed) : _random(seed) {}
+    explicit RandomEngines(unsigned seed, bool plain = false) : _random(seed), _plain(plain) {}
 
     std::string next() {
         std::ostringstream ovl;
@@ -169,10 +170,10 @@ public:
                 for (int p = 0; p < propositions; ++p) {
                     if (p > 0) ovl << (chance(0.6) ? " and " : " or ");
                     // Now and then an output variable, whose degree is what earlier rules activated.
-                    if (chance(0.1)) {
+                    if (!_plain && chance(0.1)) {
                         const int o = between(0, outputs - 1);
                         ovl << "out" << o << " is " << hedges() << "t" << between(0, outputTerms[o] - 1);
-                    } else if (chance(0.08)) {
+                    } else if (!_plain && chance(0.08)) {
                         ovl << "in" << between(0, inputs - 1) << " is " << hedges() << "any";
                     } else {
                         ovl << "in" << between(0, inputs - 1) << " is " << hedges() << "t" << between(0, 3);
@@ -302,13 +303,14 @@ private:
 
     std::string hedges() {
         std::string text;
+        if (_plain) return text;
         while (chance(0.25)) text += std::string(pick({"very", "somewhat", "not", "extremely", "seldom"})) + " ";
         return text;
     }
 
     std::string activation() {
         std::ostringstream text;
-        switch (between(0, 9)) {
+        switch (_plain ? 9 : between(0, 9)) {
             case 0:
                 text << "Threshold " << pick({"<", "<=", "==", "!=", ">=", ">"}) << " " << number(0, 1);
                 break;
@@ -335,6 +337,7 @@ private:
     }
 
     std::mt19937 _random;
+    bool _plain;
 };
 
 TEST(EvaluationPath, RandomEnginesOfEveryKindGiveWhatTheGeneralPathGives) {
@@ -357,6 +360,27 @@ TEST(EvaluationPath, RandomEnginesOfEveryKindGiveWhatTheGeneralPathGives) {
     }
     EXPECT_EQ(400, evaluated);
     EXPECT_GT(fired, 4000) << "most rows should fire some rules";
+}
+
+// The same with engines whose blocks the evaluation plans take whole, so that every term kind, norm and
+// defuzzifier goes through a plan.
+TEST(EvaluationPath, RandomEnginesOfPlainRulesGiveWhatTheGeneralPathGives) {
+    SettingsGuard settings;
+    setLogging(false);
+    RandomEngines random(20261215, true);
+    int fired = 0;
+    for (int e = 0; e < 300; ++e) {
+        const std::string text = random.next();
+        std::unique_ptr<Engine> engine;
+        try {
+            engine = engineOf(text);
+        } catch (const std::exception& ex) {
+            FAIL() << "the generator wrote an engine that does not read: " << ex.what() << "\n" << text;
+        }
+        fired += expectBothPathsAgree(*engine, random.rows(engine->numberOfInputVariables(), 12), text);
+        if (HasFatalFailure()) return;
+    }
+    EXPECT_GT(fired, 3000) << "most rows should fire some rules";
 }
 
 // Every engine of the fixtures over a grid of its inputs, ranges without limits read as [-1, 1].
