@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace ov {
 
@@ -70,8 +71,14 @@ private:
     // Immutable and shared: copies point to the same text. A rename makes a new one that holds on to the
     // one before, so that earlier copies and activated terms keep the name they were given.
     struct Name {
+        Name(std::string text, std::shared_ptr<const Name> before) : text(std::move(text)), before(std::move(before)) {}
         std::string text;
-        std::shared_ptr<const Name> before;
+        mutable std::shared_ptr<const Name> before;
+        // Unlinks the older texts one by one: a term renamed very many times must not recurse as deep.
+        ~Name() {
+            std::shared_ptr<const Name> next = std::move(before);
+            while (next && next.use_count() == 1) next = std::move(next->before);
+        }
     };
     std::shared_ptr<const Name> _name;
     scalar _height;

@@ -5,7 +5,7 @@
 namespace ov {
 
 Term::Term(const std::string& name, scalar height)
-    : _name(name.empty() ? nullptr : std::make_shared<const Name>(Name{name, nullptr})), _height(height) {}
+    : _name(name.empty() ? nullptr : std::make_shared<const Name>(name, nullptr)), _height(height) {}
 
 Term& Term::operator=(const Term& other) {
     if (this != &other) {
@@ -23,13 +23,13 @@ void Term::takeNameOf(const Term& other) {
         _name = other._name;
         return;
     }
-    _name = std::make_shared<const Name>(Name{other._name ? other._name->text : std::string(), _name});
+    _name = std::make_shared<const Name>(other._name ? other._name->text : std::string(), _name);
 }
 
 void Term::setName(const std::string& name) {
     // A new text, never a change of the shared one; the old one lives on with it for the terms that
     // were activated under it.
-    if (_name || !name.empty()) _name = std::make_shared<const Name>(Name{name, _name});
+    if (_name || !name.empty()) _name = std::make_shared<const Name>(name, _name);
 }
 
 std::string Term::getName() const { return _name ? _name->text : std::string(); }

@@ -101,6 +101,17 @@ TEST_F(FuzzyOutput, ActivatedTakesTheTermsNameAndKeepsIt) {
     EXPECT_EQ(ofHigh.getName(), "high");
 }
 
+// Every rename keeps the text before it for the activated terms made under it; a term renamed a million
+// times must still be destroyed without releasing those texts one inside the other.
+TEST_F(FuzzyOutput, ATermRenamedVeryOftenKeepsTheFirstNameAndIsDestroyed) {
+    auto term = std::make_unique<Triangle>("first", 0.0, 0.5, 1.0);
+    const Activated activated(term.get(), 0.5, &minimum);
+    for (int i = 0; i < 1000000; ++i) term->setName(i % 2 == 0 ? "even" : "odd");
+    EXPECT_EQ(term->getName(), "odd");
+    EXPECT_EQ(activated.getName(), "first");
+    term.reset();
+}
+
 TEST_F(FuzzyOutput, ActivatedWritesItsImplicationOrAProduct) {
     SettingsGuard settings;
     Activated activated(&low, 0.5, &minimum);
