@@ -88,23 +88,24 @@ std::unique_ptr<ov::Engine> makeEngine(bool takagiSugeno) {
 }
 
 // The library's arithmetic written out: the same tolerant comparisons, the same operation order, no objects.
-// Takagi-Sugeno when takagiSugeno is set, otherwise Mamdani (Minimum, Maximum, Centroid of 100 samples).
+constexpr scalar plainMacheps = 1e-6;
+bool isEq(scalar a, scalar b) { return a == b || std::abs(a - b) < plainMacheps || (std::isnan(a) && std::isnan(b)); }
+bool isLt(scalar a, scalar b) { return !isEq(a, b) && a < b; }
+bool isGt(scalar a, scalar b) { return !isEq(a, b) && a > b; }
+scalar minimum(scalar a, scalar b) { return !std::isnan(a) && (std::isnan(b) || a < b) ? a : b; }
+scalar maximum(scalar a, scalar b) { return !std::isnan(a) && (std::isnan(b) || a > b) ? a : b; }
+scalar plainTriangle(scalar a, scalar b, scalar c, scalar x) {
+    if (std::isnan(x)) return ov::nan;
+    if (isLt(x, a) || isGt(x, c)) return 1.0 * 0.0;
+    if (isEq(x, b)) return 1.0;
+    if (isLt(x, b)) return (x - a) * 1.0 / (b - a);
+    return (c - x) * 1.0 / (c - b);
+}
+
+// The small engine written out: Takagi-Sugeno when takagiSugeno is set, otherwise Mamdani (Minimum, Maximum, Centroid
+// of 100 samples).
 scalar plainInference(scalar service, scalar food, bool takagiSugeno) {
-    constexpr scalar macheps = 1e-6;
-    const auto isEq = [](scalar a, scalar b) {
-        return a == b || std::abs(a - b) < macheps || (std::isnan(a) && std::isnan(b));
-    };
-    const auto isLt = [&](scalar a, scalar b) { return !isEq(a, b) && a < b; };
-    const auto isGt = [&](scalar a, scalar b) { return !isEq(a, b) && a > b; };
-    const auto minimum = [](scalar a, scalar b) { return !std::isnan(a) && (std::isnan(b) || a < b) ? a : b; };
-    const auto maximum = [](scalar a, scalar b) { return !std::isnan(a) && (std::isnan(b) || a > b) ? a : b; };
-    const auto triangle = [&](const scalar(&t)[3], scalar x) {
-        if (std::isnan(x)) return ov::nan;
-        if (isLt(x, t[0]) || isGt(x, t[2])) return 1.0 * 0.0;
-        if (isEq(x, t[1])) return 1.0;
-        if (isLt(x, t[1])) return (x - t[0]) * 1.0 / (t[1] - t[0]);
-        return (t[2] - x) * 1.0 / (t[2] - t[1]);
-    };
+    const auto triangle = [](const scalar(&t)[3], scalar x) { return plainTriangle(t[0], t[1], t[2], x); };
 
     // Rules in order; the ones above zero fire, each adding its consequent's term at its degree.
     int firedTerm[9];
@@ -283,23 +284,8 @@ std::unique_ptr<ov::Engine> makeWideEngine() {
 
 // The wider engine written out, as plainInference does for the small one; both outputs into `outputs`.
 void plainWideInference(const scalar (&x)[wideInputs], scalar (&outputs)[2]) {
-    constexpr scalar macheps = 1e-6;
-    const auto isEq = [](scalar a, scalar b) {
-        return a == b || std::abs(a - b) < macheps || (std::isnan(a) && std::isnan(b));
-    };
-    const auto isLt = [&](scalar a, scalar b) { return !isEq(a, b) && a < b; };
-    const auto isGt = [&](scalar a, scalar b) { return !isEq(a, b) && a > b; };
-    const auto minimum = [](scalar a, scalar b) { return !std::isnan(a) && (std::isnan(b) || a < b) ? a : b; };
-    const auto maximum = [](scalar a, scalar b) { return !std::isnan(a) && (std::isnan(b) || a > b) ? a : b; };
-    const auto triangle = [&](int t, scalar v) {
-        const scalar a = wideVertex(t, 0);
-        const scalar b = wideVertex(t, 1);
-        const scalar c = wideVertex(t, 2);
-        if (std::isnan(v)) return ov::nan;
-        if (isLt(v, a) || isGt(v, c)) return 1.0 * 0.0;
-        if (isEq(v, b)) return 1.0;
-        if (isLt(v, b)) return (v - a) * 1.0 / (b - a);
-        return (c - v) * 1.0 / (c - b);
+    const auto triangle = [](int t, scalar v) {
+        return plainTriangle(wideVertex(t, 0), wideVertex(t, 1), wideVertex(t, 2), v);
     };
 
     int firedTerm[2][wideInputs * wideTerms];
