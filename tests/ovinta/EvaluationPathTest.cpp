@@ -340,26 +340,36 @@ private:
     bool _plain;
 };
 
-TEST(EvaluationPath, RandomEnginesOfEveryKindGiveWhatTheGeneralPathGives) {
-    SettingsGuard settings;
-    setLogging(false);
-    RandomEngines random(20261214);
+// Both paths over `count` engines of the source, 12 rows each: how many engines were compared (fewer after
+// one that does not read) and how many rules fired.
+struct RandomRun {
     int evaluated = 0;
     int fired = 0;
-    for (int e = 0; e < 400; ++e) {
+};
+RandomRun compareOverRandomEngines(RandomEngines& random, int count) {
+    RandomRun run;
+    for (int e = 0; e < count; ++e) {
         const std::string text = random.next();
         std::unique_ptr<Engine> engine;
         try {
             engine = engineOf(text);
         } catch (const std::exception& ex) {
-            FAIL() << "the generator wrote an engine that does not read: " << ex.what() << "\n" << text;
+            ADD_FAILURE() << "the generator wrote an engine that does not read: " << ex.what() << "\n" << text;
+            return run;
         }
-        fired += expectBothPathsAgree(*engine, random.rows(engine->numberOfInputVariables(), 12), text);
-        if (HasFatalFailure()) return;
-        ++evaluated;
+        run.fired += expectBothPathsAgree(*engine, random.rows(engine->numberOfInputVariables(), 12), text);
+        ++run.evaluated;
     }
-    EXPECT_EQ(400, evaluated);
-    EXPECT_GT(fired, 4000) << "most rows should fire some rules";
+    return run;
+}
+
+TEST(EvaluationPath, RandomEnginesOfEveryKindGiveWhatTheGeneralPathGives) {
+    SettingsGuard settings;
+    setLogging(false);
+    RandomEngines random(20261214);
+    const RandomRun run = compareOverRandomEngines(random, 400);
+    EXPECT_EQ(400, run.evaluated);
+    EXPECT_GT(run.fired, 4000) << "most rows should fire some rules";
 }
 
 // The same with engines whose blocks the evaluation plans take whole, so that every term kind, norm and
@@ -368,19 +378,9 @@ TEST(EvaluationPath, RandomEnginesOfPlainRulesGiveWhatTheGeneralPathGives) {
     SettingsGuard settings;
     setLogging(false);
     RandomEngines random(20261215, true);
-    int fired = 0;
-    for (int e = 0; e < 300; ++e) {
-        const std::string text = random.next();
-        std::unique_ptr<Engine> engine;
-        try {
-            engine = engineOf(text);
-        } catch (const std::exception& ex) {
-            FAIL() << "the generator wrote an engine that does not read: " << ex.what() << "\n" << text;
-        }
-        fired += expectBothPathsAgree(*engine, random.rows(engine->numberOfInputVariables(), 12), text);
-        if (HasFatalFailure()) return;
-    }
-    EXPECT_GT(fired, 3000) << "most rows should fire some rules";
+    const RandomRun run = compareOverRandomEngines(random, 300);
+    EXPECT_EQ(300, run.evaluated);
+    EXPECT_GT(run.fired, 3000) << "most rows should fire some rules";
 }
 
 // Every engine of the fixtures over a grid of its inputs, ranges without limits read as [-1, 1].
