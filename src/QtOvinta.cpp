@@ -66,6 +66,13 @@ std::unique_ptr<ov::Importer> importerFor(const QString& format) {
 
 QString header(const QString& text) { return Operation::preformatted(text); }
 
+bool meetsAnyScreen(const QRect& rectangle) {
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        if (screen->availableGeometry().intersects(rectangle)) return true;
+    }
+    return false;
+}
+
 QString link(const QString& address, const QString& text) { return "<a href='" + address + "'>" + text + "</a>"; }
 QString link(const QString& address) { return link(address, address); }
 
@@ -458,6 +465,7 @@ void QtOvinta::restoreWindowGeometry() {
     const QRect area = screen ? screen->geometry() : QRect(0, 0, 1024, 800);
     QRect rectangle(0, 0, 1024, 800);
     rectangle.moveCenter(area.center());
+    const QRect centred = rectangle;
     int state = Qt::WindowActive;
     if (Settings().valueOrStoreDefault("windowRestoreGeometry", true).toBool()) {
         const QRect current = geometry();
@@ -469,6 +477,8 @@ void QtOvinta::restoreWindowGeometry() {
     }
     rectangle.setWidth(qMin(rectangle.width(), area.width()));
     rectangle.setHeight(qMin(rectangle.height(), area.height()));
+    // A place on a monitor since removed would open the window where nobody sees it: such a place counts as none.
+    if (!meetsAnyScreen(rectangle)) rectangle = QRect(centred.topLeft(), centred.size().boundedTo(area.size()));
     setGeometry(rectangle);
     if (state & Qt::WindowMaximized) {
         setWindowState(Qt::WindowMaximized);

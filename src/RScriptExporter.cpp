@@ -23,6 +23,7 @@
 #include <QFile>
 #include <QListWidget>
 #include <QMenu>
+#include <QScreen>
 
 #include <fstream>
 #include <new>
@@ -59,6 +60,11 @@ RScriptExporter::RScriptExporter(QWidget* parent) : QWidget(parent), _engine("")
     _ui->rbt_generate->setChecked(true);
 
     _ui->lst_outputVariables->setContextMenuPolicy(Qt::CustomContextMenu);
+    // The axes show the input names whole, though never so wide that the fixed-size window leaves its screen.
+    if (const QScreen* screen = this->screen()) {
+        _ui->cbx_inputA->setMaximumWidth(screen->availableGeometry().width() / 3);
+        _ui->cbx_inputB->setMaximumWidth(screen->availableGeometry().width() / 3);
+    }
 
     _ui->skins->setMinimumColor(colorSetting("ImEx/RScriptExporter.minimumColor", Operation::minimumColor()));
     _ui->skins->setMaximumColor(colorSetting("ImEx/RScriptExporter.maximumColor", Operation::maximumColor()));

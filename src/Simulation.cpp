@@ -8,8 +8,11 @@
 #include <QIcon>
 #include <QLayout>
 #include <QMutexLocker>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QPalette>
 #include <QPixmap>
+#include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QResizeEvent>
 #include <QSignalBlocker>
@@ -17,11 +20,13 @@
 #include <QStyle>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QTextStream>
 
 #include <algorithm>
 #include <cstdlib>
 
+#include "CallbackFilter.h"
 #include "ClientSocket.h"
 #include "EngineController.h"
 #include "FileDialogs.h"
@@ -49,6 +54,51 @@ void fileError(QWidget* parent, const QString& header, const QString& path) {
 
 void connectionError(QWidget* parent, const QString& header) {
     MessageBox::error(parent, "Connection Error", Operation::preformatted(header), QString());
+}
+
+// The background of a row since it was last applied, kept as the block's user state: a block format would enter
+// the editor's undo history with every frame. A row not applied since it was written has none.
+enum RowColour { PlainRow = 1, CommentRow, ErrorRow };
+
+QColor backgroundOf(int state) {
+    switch (state) {
+        case PlainRow:
+            return Qt::white;
+        case CommentRow:
+            return Operation::greyColor(178);
+        case ErrorRow:
+            return Operation::redColor();
+        default:
+            return QColor();
+    }
+}
+
+// The row across the editor's viewport, the right margin kept clean as the editor keeps it.
+QRect rowRect(const QPlainTextEdit* editor, const QTextBlock& block) {
+    const QRect line = editor->cursorRect(QTextCursor(block));
+    const int margin = static_cast<int>(editor->document()->documentMargin());
+    return QRect(0, line.top(), editor->viewport()->width() - margin, line.height());
+}
+
+void colourRow(QPlainTextEdit* editor, QTextBlock block, RowColour colour) {
+    if (block.userState() == colour) return;
+    block.setUserState(colour);
+    editor->viewport()->update(rowRect(editor, block));
+}
+
+// Paints the rows' backgrounds on the editor's viewport, under the text that the editor paints next.
+bool paintRowBackgrounds(QObject* watched, QEvent* event, QWidget* widget) {
+    auto* editor = static_cast<QPlainTextEdit*>(widget);
+    if (event->type() != QEvent::Paint || watched != editor->viewport()) return false;
+    const QRect area = static_cast<QPaintEvent*>(event)->rect();
+    QPainter painter(editor->viewport());
+    for (QTextBlock block = editor->cursorForPosition(area.topLeft()).block(); block.isValid(); block = block.next()) {
+        const QRect row = rowRect(editor, block);
+        if (row.top() > area.bottom()) break;
+        const QColor background = backgroundOf(block.userState());
+        if (background.isValid()) painter.fillRect(row.intersected(area), background);
+    }
+    return false;
 }
 
 }  // namespace
@@ -107,6 +157,8 @@ Simulation::Simulation(QWidget* parent) : QWidget(parent), _ui(new Ui::Simulatio
     connect(_ui->btn_clear, &QToolButton::clicked, _ui->pteInputs, &QPlainTextEdit::clear);
     connect(_ui->sbx_frameRate, QOverload<int>::of(&QSpinBox::valueChanged), this, &Simulation::onChangeFrameRate);
     connect(_ui->pteInputs, &QPlainTextEdit::cursorPositionChanged, this, &Simulation::onCursorChanged);
+    QWidget* viewport = _ui->pteInputs->viewport();
+    viewport->installEventFilter(new CallbackFilter(viewport, &paintRowBackgrounds, _ui->pteInputs));
     connect(_ui->btn_action, &QToolButton::clicked, this, &Simulation::onClickAction);
     connect(_ui->cbx_datasource, &QComboBox::currentTextChanged, this, &Simulation::onChangeDataSource);
     connect(&_watcher, &QFileSystemWatcher::fileChanged, this, &Simulation::onChangeFile);
@@ -147,6 +199,10 @@ void Simulation::setEngineController(EngineController* controller) {
 
 EngineController* Simulation::engineController() const { return _controller; }
 
+QColor Simulation::rowBackground(int row) const {
+    return backgroundOf(_ui->pteInputs->document()->findBlockByNumber(row).userState());
+}
+
 std::vector<VariableController*> Simulation::inputViews() const {
     Variables* panel = _controller ? _controller->inputPanel() : nullptr;
     if (!panel) return {};
@@ -161,15 +217,10 @@ void Simulation::onCursorChanged() {
     const QTextBlock block = cursor.block();
     const QString text = block.text().trimmed();
 
-    QTextCursor rowCursor(block);
-    QTextBlockFormat rowFormat = block.blockFormat();
-    rowFormat.setBackground(Qt::white);
-    rowCursor.setBlockFormat(rowFormat);
-
+    RowColour rowColour = PlainRow;
     QColor highlight = noHighlight;
     if (text.startsWith('#')) {
-        rowFormat.setBackground(Operation::greyColor(178));
-        rowCursor.setBlockFormat(rowFormat);
+        rowColour = CommentRow;
     } else if (!text.isEmpty()) {
         static const QRegularExpression separators("\\s|,|;");
         const QStringList pieces = text.left(text.indexOf('#')).split(separators, Qt::SkipEmptyParts);
@@ -192,13 +243,14 @@ void Simulation::onCursorChanged() {
         }
         if (_controller) _controller->processEngine();
         if (error) {
-            rowFormat.setBackground(Operation::redColor());
-            rowCursor.setBlockFormat(rowFormat);
+            rowColour = ErrorRow;
             highlight = Operation::redColor();
         } else {
             highlight = Operation::selectedColor();
         }
     }
+
+    colourRow(editor, block, rowColour);
 
     QTextEdit::ExtraSelection selection;
     selection.format.setBackground(highlight);

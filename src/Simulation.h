@@ -3,6 +3,7 @@
 // The rows are typed, loaded from a file, appended from a watched file or received by a TCP server or client.
 #pragma once
 
+#include <QColor>
 #include <QFileSystemWatcher>
 #include <QMutex>
 #include <QPointer>
@@ -38,6 +39,9 @@ public:
     // stops playing.
     void setEngineController(EngineController* controller);
     EngineController* engineController() const;
+    // The background that the row (from 0) was given when last applied: white, the comment grey or the error
+    // colour; invalid for a row not applied since it was written. Display only: it is no part of the text.
+    QColor rowBackground(int row) const;
 
 public slots:
     void onChangeEngine();

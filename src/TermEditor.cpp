@@ -311,6 +311,12 @@ void TermEditor::storeExtent(const ov::Term* term) {
         } else if (const auto* t = dynamic_cast<const ov::SigmoidProduct*>(term)) {
             start = t->getLeft() - (t->getRight() - t->getLeft()) / 2.0;
             end = t->getRight() + (t->getRight() - t->getLeft()) / 2.0;
+        } else if (dynamic_cast<const ov::Binary*>(term) != nullptr ||
+                   dynamic_cast<const ov::Concave*>(term) != nullptr ||
+                   dynamic_cast<const ov::Sigmoid*>(term) != nullptr) {
+            // Open-ended: no extent to take, but the height box shows this term's own height.
+            _extent.height = term->getHeight();
+            known = false;
         } else {
             known = false;
         }

@@ -60,8 +60,8 @@ public:
 
     // Visible and enabled states after the term combo and the variable's number of terms.
     void updateButtons();
-    // Remembers the term's extent and height (null: the middle half of the range, height 1); a degenerate extent
-    // becomes [0, 1].
+    // Remembers the term's extent and height (null: the middle half of the range, height 1); the open-ended kinds
+    // give their height only, the function kinds nothing; a degenerate extent becomes [0, 1].
     void storeExtent(const ov::Term* term);
     // Moves the term's defining points by x and returns its reference point; 0 only measures.
     ov::scalar shiftTerm(ov::Term* term, ov::scalar x) const;

@@ -470,6 +470,18 @@ private slots:
                                                   {"windowHeight", 480},
                                                   {"windowState", 2}}
                                    << QRect() << true;
+        // A stored place that meets no screen, once cut to the screen, counts as none: the centred default.
+        const QRect centred(-112, -100, 800, 600);
+        const auto place = [](int x, int y, int width, int height) {
+            return QVariantMap{{"windowX", x}, {"windowY", y}, {"windowWidth", width}, {"windowHeight", height}};
+        };
+        QTest::newRow("on a monitor since removed") << place(3000, 20, 720, 540) << centred << false;
+        QTest::newRow("left of the screen") << place(-1000, 20, 720, 540) << centred << false;
+        QTest::newRow("above the screen") << place(10, -2000, 720, 540) << centred << false;
+        QTest::newRow("beyond the corner") << place(800, 600, 720, 540) << centred << false;
+        QTest::newRow("cut away from the screen") << place(-1500, 20, 2000, 540) << centred << false;
+        QTest::newRow("partly on the screen") << place(700, 500, 720, 540) << QRect(700, 500, 720, 540) << false;
+        QTest::newRow("a corner on the screen") << place(-710, -530, 720, 540) << QRect(-710, -530, 720, 540) << false;
         // 1024 by 800 centred on the screen is (-112, -100); cut to the screen, it keeps that corner.
         QTest::newRow("not restored") << QVariantMap{{"windowRestoreGeometry", false},
                                                      {"windowX", 10},

@@ -11,6 +11,7 @@
 #include "ov/Engine.h"
 #include "ov/imex/OvlImporter.h"
 #include "ov/variable/InputVariable.h"
+#include "ov/variable/OutputVariable.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -19,7 +20,10 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTemporaryDir>
 #include <QToolButton>
 
@@ -337,6 +341,41 @@ private slots:
         QVERIFY(w.window.findChild<QRadioButton*>("rbt_from_file")->isChecked());
     }
 
+    // The axes show the chosen input names whole; a name too long for the screen is cut, the window staying on it.
+    void axesShowNamesWhole_data() {
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QString>("cut");
+        QTest::newRow("short") << QStringList({"in", "out"}) << QString();
+        QTest::newRow("words") << QStringList({"FoodQuality", "Service"}) << QString();
+        QTest::newRow("longer") << QStringList({"OutsideTemperatureAtNoon", "RelativeHumidity"}) << QString();
+        QTest::newRow("too long for the screen") << QStringList({QString(200, 'W'), "Service"}) << QString(200, 'W');
+    }
+    void axesShowNamesWhole() {
+        QFETCH(QStringList, names);
+        QFETCH(QString, cut);
+        ov::Engine engine;
+        for (const QString& name : names) engine.addInputVariable(new ov::InputVariable(name.toStdString(), 0, 1));
+        ovqt::RScriptExporter window;
+        window.setEngine(&engine);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        for (const char* name : {"cbx_inputA", "cbx_inputB"}) {
+            auto* axis = window.findChild<QComboBox*>(name);
+            for (int i = 0; i < axis->count(); ++i) {
+                axis->setCurrentIndex(i);
+                QStyleOptionComboBox option;
+                option.initFrom(axis);
+                option.editable = false;
+                option.currentText = axis->currentText();
+                const QRect field =
+                    axis->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, axis);
+                const int needed = axis->fontMetrics().horizontalAdvance(axis->currentText());
+                QCOMPARE(field.width() >= needed, axis->currentText() != cut);
+            }
+        }
+        QVERIFY(window.screen()->availableGeometry().contains(window.frameGeometry()));
+    }
+
     void screenshot() {
         Window w(3, 4);
         w.values->setValue(25);
@@ -344,6 +383,16 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&w.window));
         QVERIFY(w.window.width() <= 800 && w.window.height() <= 600);
         QVERIFY(!ovqt::test::saveScreenshot(&w.window, "RScriptExporter").isEmpty());
+
+        ov::Engine tipper;
+        tipper.addInputVariable(new ov::InputVariable("FoodQuality", 0, 10));
+        tipper.addInputVariable(new ov::InputVariable("Service", 0, 10));
+        tipper.addOutputVariable(new ov::OutputVariable("Tip", 0, 30));
+        ovqt::RScriptExporter named;
+        named.setEngine(&tipper);
+        named.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&named));
+        QVERIFY(!ovqt::test::saveScreenshot(&named, "RScriptExporter-names").isEmpty());
     }
 };
 

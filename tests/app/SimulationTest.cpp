@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFrame>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -216,7 +217,7 @@ private slots:
         if (kind == Applied) highlight = label = ovqt::Operation::selectedColor();
         if (kind == Erroneous) background = highlight = label = ovqt::Operation::redColor();
         if (kind == Comment) background = ovqt::Operation::greyColor(178);
-        QCOMPARE(editor->document()->findBlockByNumber(1).blockFormat().background().color(), background);
+        QCOMPARE(bench.simulation.rowBackground(1), background);
         QCOMPARE(editor->extraSelections().size(), 1);
         QCOMPARE(editor->extraSelections().first().format.background().color(), highlight);
         auto* position = bench.child<QLabel>("lbl_position");
@@ -230,7 +231,7 @@ private slots:
         QPlainTextEdit* editor = bench.editor();
         editor->setPlainText("1 x 3\n4 5 6");
         bench.button("btn_next")->click();
-        QCOMPARE(editor->document()->firstBlock().blockFormat().background().color(), ovqt::Operation::redColor());
+        QCOMPARE(bench.simulation.rowBackground(0), ovqt::Operation::redColor());
         QCOMPARE(editor->extraSelections().first().cursor.blockNumber(), 1);
         QCOMPARE(editor->extraSelections().first().format.background().color(), ovqt::Operation::selectedColor());
 
@@ -239,8 +240,78 @@ private slots:
         QCOMPARE(bench.values(), QList<double>({1, 5, 3}));
         editor->insertPlainText("2");
         QCOMPARE(bench.values(), QList<double>({1, 2, 3}));
-        QCOMPARE(editor->document()->firstBlock().blockFormat().background().color(), QColor(Qt::white));
+        QCOMPARE(bench.simulation.rowBackground(0), QColor(Qt::white));
         QCOMPARE(editor->extraSelections().first().format.background().color(), ovqt::Operation::selectedColor());
+    }
+
+    // The rows' colours are painted under their text across the editor; the current row is highlighted.
+    void rowColoursArePainted() {
+        Bench bench;
+        bench.simulation.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&bench.simulation));
+        QPlainTextEdit* editor = bench.editor();
+        editor->setPlainText("1 x 3\n# note\n4 5 6\n7 8 9\n");
+        for (int i = 0; i < 3; ++i) bench.button("btn_next")->click();
+        const QImage image = editor->viewport()->grab().toImage();
+        // Far right of each row, where no text is.
+        const auto pixel = [&](int row) {
+            const QRect line = editor->cursorRect(QTextCursor(editor->document()->findBlockByNumber(row)));
+            return image.pixelColor(image.width() - 8, line.center().y());
+        };
+        const auto overWhite = [](const QColor& colour) {
+            const auto channel = [&colour](int c) { return (c * colour.alpha() + 255 * (255 - colour.alpha())) / 255; };
+            return QColor(channel(colour.red()), channel(colour.green()), channel(colour.blue()));
+        };
+        const auto near = [](const QColor& a, const QColor& b) {
+            return qAbs(a.red() - b.red()) <= 2 && qAbs(a.green() - b.green()) <= 2 && qAbs(a.blue() - b.blue()) <= 2;
+        };
+        QVERIFY(near(pixel(0), overWhite(ovqt::Operation::redColor())));
+        QVERIFY(near(pixel(1), overWhite(ovqt::Operation::greyColor(178))));
+        QVERIFY(near(pixel(2), QColor(Qt::white)));
+        QVERIFY(near(pixel(3), overWhite(ovqt::Operation::selectedColor())));
+        QCOMPARE(pixel(4), editor->palette().color(QPalette::Base));
+    }
+
+    // The rows' colours are display state: whatever the frames, the undo history holds the typing alone.
+    void rowColoursStayOutOfTheUndoHistory() {
+        Bench bench;
+        QPlainTextEdit* editor = bench.editor();
+        QPlainTextEdit typedAlone;
+        for (QPlainTextEdit* typed : {editor, &typedAlone}) {
+            QTest::keyClicks(typed, "10 x");
+            QTest::keyClick(typed, Qt::Key_Return);
+            QTest::keyClicks(typed, "# 20");
+            QTest::keyClick(typed, Qt::Key_Return);
+            QTest::keyClicks(typed, "30");
+        }
+        const int steps = typedAlone.document()->availableUndoSteps();
+        QVERIFY(steps > 0);
+        QCOMPARE(editor->document()->availableUndoSteps(), steps);
+
+        // Cursor moves, the play controls, a thousand frames of the timer and a short play.
+        QTest::keyClick(editor, Qt::Key_Up);
+        QTest::keyClick(editor, Qt::Key_Down);
+        for (const char* control : {"btn_first", "btn_next", "btn_last", "btn_previous"})
+            bench.button(control)->click();
+        bench.button("btn_repeat")->setChecked(true);
+        bench.button("btn_shuffle")->setChecked(false);
+        bench.controller.evaluations = 0;
+        for (int frame = 0; frame < 1000; ++frame) bench.simulation.onTimerTimeout();
+        QVERIFY(bench.controller.evaluations >= 600);
+        QCOMPARE(bench.simulation.rowBackground(0), ovqt::Operation::redColor());
+        QCOMPARE(bench.simulation.rowBackground(1), ovqt::Operation::greyColor(178));
+        bench.play(1024, true, false);
+        const int evaluations = bench.controller.evaluations;
+        QTRY_VERIFY_WITH_TIMEOUT(bench.controller.evaluations > evaluations + 20, 2000);
+        bench.button("btn_playPause")->click();
+        QCOMPARE(editor->document()->availableUndoSteps(), steps);
+
+        // One undo takes back the last typed edit, as in an editor that never played.
+        QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier);
+        QTest::keyClick(&typedAlone, Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(typedAlone.toPlainText() != "10 x\n# 20\n30");
+        QCOMPARE(editor->toPlainText(), typedAlone.toPlainText());
+        QCOMPARE(editor->document()->availableUndoSteps(), steps - 1);
     }
 
     void skips_data() {

@@ -95,7 +95,10 @@ private slots:
         QTest::newRow("SigmoidDifference") << "s SigmoidDifference 0.4 10 10 0.6" << 0.3 << 0.7 << 1.0;
         QTest::newRow("Discrete") << "d Discrete 0.2 0 0.9 1" << 0.2 << 0.9 << 1.0;
         QTest::newRow("Discrete of one point keeps the extent") << "d Discrete 0.2 0 0.5" << 0.25 << 0.75 << 0.5;
-        QTest::newRow("Binary keeps the extent") << "b Binary 0.3 inf 0.4" << 0.25 << 0.75 << 1.0;
+        // The open-ended kinds have no extent to give, but their height shows in the height box.
+        QTest::newRow("Binary keeps the extent, takes the height") << "b Binary 0.3 inf 0.4" << 0.25 << 0.75 << 0.4;
+        QTest::newRow("Concave keeps the extent, takes the height") << "c Concave 0.3 0.5 0.6" << 0.25 << 0.75 << 0.6;
+        QTest::newRow("Sigmoid keeps the extent, takes the height") << "s Sigmoid 0.3 10 0.2" << 0.25 << 0.75 << 0.2;
         QTest::newRow("no term: the middle half") << "" << 0.25 << 0.75 << 1.0;
     }
     void storeExtent() {

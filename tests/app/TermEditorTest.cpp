@@ -148,6 +148,50 @@ private slots:
         QVERIFY(fixture.child<QLineEdit>("led_name")->isEnabled());
     }
 
+    // Picked after a term of height 0.5, a term shows its own height; a parameter typed, or a new type, keeps it.
+    void heightOfTerm_data() {
+        QTest::addColumn<QString>("term");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<double>("height");
+        const struct {
+            const char* kind;
+            const char* parameters;
+            const char* type;
+        } kinds[] = {{"Binary", "0.7 inf", "Triangle"},
+                     {"Concave", "0.7 0.9", "Triangle"},
+                     {"Sigmoid", "0.7 20", "Triangle"},
+                     {"Triangle", "0.6 0.7 0.9", "Gaussian"},
+                     {"Ramp", "0.6 0.9", "Triangle"}};
+        for (const auto& kind : kinds) {
+            for (const double height : {1.0, 0.3}) {
+                const QString name = QString("%1 of height %2").arg(kind.kind).arg(height);
+                QString term = QString("e %1 %2").arg(kind.kind, kind.parameters);
+                if (height != 1.0) term += QString(" %1").arg(height);
+                QTest::newRow(qPrintable(name)) << term << kind.type << height;
+            }
+        }
+    }
+    void heightOfTerm() {
+        QFETCH(QString, term);
+        QFETCH(QString, type);
+        QFETCH(double, height);
+        TermFixture fixture({"t Triangle 0 0.1 0.2 0.5", term});
+        fixture.terms()->editTerm(0);
+        QCOMPARE(fixture.boxes().last(), QString("0.500"));
+        fixture.terms()->editTerm(1);
+        const QString shown = QString::fromStdString(ov::Operation::str(height));
+        QCOMPARE(fixture.boxes().last(), shown);
+
+        fixture.box(0)->setValue(fixture.box(0)->value() - 0.05);
+        QCOMPARE(fixture.variable()->getTerm(1)->getHeight(), height);
+        QCOMPARE(fixture.boxes().last(), shown);
+
+        fixture.choose(type);
+        QCOMPARE(fixture.variable()->getTerm(1)->className(), type.toStdString());
+        QCOMPARE(fixture.variable()->getTerm(1)->getHeight(), height);
+        QCOMPARE(fixture.boxes().last(), shown);
+    }
+
     // Picking a term on the graph rebuilds it from its parameter text, so it takes the library's decimals.
     void pickingRoundsToDecimals() {
         TermFixture fixture({"a Triangle 0.12345 0.5 0.9", "b Rectangle 0.3 0.7"});
