@@ -203,6 +203,8 @@ bool firesHere(const Proposition* conclusion) {
 }  // namespace
 
 void FastInference::activateRule(Rule* rule, const Norms& norms) {
+    // A null entry of the list is skipped, as the general path skips it.
+    if (!rule) return;
     if (!isExactly<Rule>(rule)) {
         rule->deactivate();
         if (rule->isLoaded()) {
