@@ -42,11 +42,14 @@ public:
     virtual void load(const std::string& text, const Engine* engine);
     virtual void load(const Engine* engine);
 
-    // The cost of evaluating the node (the root when it is null).
+    // The cost of evaluating the node (the root when it is null); throws where evaluation throws for a
+    // missing part.
     virtual Complexity complexity(const TNorm* conjunction, const SNorm* disjunction, const Expression* node) const;
     virtual Complexity complexity(const TNorm* conjunction, const SNorm* disjunction) const;
 
-    // The degree of the root; throws when not loaded or when an operator needs a norm that is null.
+    // The degree of the root; throws when not loaded, when an operator needs a norm that is null, and when
+    // a node set by hand lacks a part (an operand; a proposition's variable, its term without a last hedge
+    // "any", or a hedge of its list).
     virtual scalar activationDegree(const TNorm* conjunction, const SNorm* disjunction) const;
     // The degree of the node (the root when it is null).
     virtual scalar activationDegree(const TNorm* conjunction, const SNorm* disjunction, const Expression* node) const;

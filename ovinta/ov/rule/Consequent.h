@@ -27,6 +27,7 @@ public:
     virtual void setText(const std::string& text);
     virtual std::string getText() const;
 
+    // Throws, as modify does, for a conclusion that is null or lacks its output variable or a hedge.
     virtual Complexity complexity(const TNorm* implication) const;
 
     // The conclusions, owned by the consequent, in written order. The list to change: as a caller may keep
@@ -44,7 +45,8 @@ public:
     virtual void load(const Engine* engine);
 
     // Adds one activated term per conclusion (hedged degree, implication) to its output variable's fuzzy
-    // output; conclusions on disabled variables add nothing. Throws when not loaded.
+    // output; conclusions on disabled variables add nothing. Throws, adding nothing, when not loaded or
+    // when a conclusion set by hand is null, is not on an output variable or has a null hedge.
     virtual void modify(scalar activationDegree, const TNorm* implication);
 
     // The conclusions joined by " and ".

@@ -25,7 +25,8 @@ public:
     Proposition& operator=(const Proposition&) = delete;
 
     Type type() const override;
-    // "variable is hedge ... term", "? is term" without a variable, "variable is any " for a last hedge any.
+    // "variable is hedge ... term", "? is term" without a variable, "variable is any " for a last hedge any;
+    // "?" also stands for a null hedge.
     std::string toString() const override;
 
     // Borrowed from the engine.

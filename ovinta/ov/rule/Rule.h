@@ -71,8 +71,8 @@ public:
         return _antecedent && _consequent && _antecedent->isLoaded() && _consequent->isLoaded();
     }
     virtual void unload();
-    // Parses the text against the engine (not null). On failure the rule is left unloaded with the new
-    // text, and the exception passes on.
+    // Parses the text against the engine (not null), into new empty parts where a part was set to null.
+    // On failure the rule is left unloaded with the new text, and the exception passes on.
     virtual void load(const std::string& text, const Engine* engine);
     virtual void load(const Engine* engine);
 

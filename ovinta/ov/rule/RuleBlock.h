@@ -53,7 +53,7 @@ public:
     virtual void setActivation(Activation* activation);
     virtual Activation* getActivation() const;
 
-    // Both skip null entries, which a copy keeps.
+    // Both skip null entries, which a copy keeps; so do activation, cost and the text forms.
     virtual void unloadRules() const;
     // Loads every rule against the engine; throws one "[ruleblock error]" listing every failure, after
     // trying all rules (those that loaded stay loaded).

@@ -24,11 +24,13 @@ Complexity Proportional::complexity(const RuleBlock* ruleBlock) const {
     Complexity activation;
     Complexity firing;
     for (const Rule* rule : ruleBlock->rules()) {
+        if (!rule) continue;
         result.comparison(1.0).arithmetic(1.0);
         activation.plus(rule->complexityOfActivation(conjunction, disjunction));
     }
     result.plus(activation);
     for (const Rule* rule : ruleBlock->rules()) {
+        if (!rule) continue;
         result.arithmetic(1.0);
         firing.plus(rule->complexityOfFiring(implication));
     }

@@ -13,6 +13,7 @@ Complexity complexityOfEveryRule(const RuleBlock* ruleBlock, scalar comparisonsP
     const TNorm* implication = ruleBlock->getImplication();
     Complexity result;
     for (const Rule* rule : ruleBlock->rules()) {
+        if (!rule) continue;
         result.comparison(comparisonsPerRule);
         result.plus(rule->complexity(conjunction, disjunction, implication));
     }
@@ -27,6 +28,7 @@ Complexity complexityOfFirstPassing(const RuleBlock* ruleBlock, int numberOfRule
     Complexity activation;
     Complexity firing;
     for (const Rule* rule : ruleBlock->rules()) {
+        if (!rule) continue;
         result.comparison(4.0);
         activation.plus(rule->complexityOfActivation(conjunction, disjunction));
         firing.plus(rule->complexityOfFiring(implication));
@@ -46,6 +48,7 @@ Complexity complexityOfRanking(const RuleBlock* ruleBlock, int numberOfRules, sc
     Complexity result;
     Complexity firing;
     for (const Rule* rule : ruleBlock->rules()) {
+        if (!rule) continue;
         result.comparison(comparisonsPerRule);
         result.plus(rule->complexityOfActivation(conjunction, disjunction));
         firing.plus(rule->complexityOfFiring(implication));

@@ -17,13 +17,15 @@ namespace ov {
 namespace detail {
 
 // Deactivates every rule from first to last and activates each loaded one with the block's conjunction
-// and disjunction, handing the rule and its degree to `activated`.
+// and disjunction, handing the rule and its degree to `activated`. Null entries, which a block's list may
+// hold, are skipped.
 template <typename RuleIterator, typename Visitor>
 void activateLoaded(const RuleBlock* ruleBlock, RuleIterator first, RuleIterator last, Visitor activated) {
     const TNorm* conjunction = ruleBlock->getConjunction();
     const SNorm* disjunction = ruleBlock->getDisjunction();
     for (; first != last; ++first) {
         Rule* rule = *first;
+        if (!rule) continue;
         rule->deactivate();
         if (rule->isLoaded()) activated(rule, rule->activateWith(conjunction, disjunction));
     }
@@ -71,7 +73,8 @@ void fireRanked(RuleBlock* ruleBlock, int numberOfRules, DegreeOrder order) {
     }
 }
 
-// The cost of activating and firing every rule, with that many comparisons per rule.
+// The cost of activating and firing every rule, with that many comparisons per rule. These three skip
+// null entries of the list, as the activation does.
 Complexity complexityOfEveryRule(const RuleBlock* ruleBlock, scalar comparisonsPerRule);
 
 // The cost of fireFirstPassing.

@@ -104,9 +104,10 @@ std::string FclExporter::toString(const RuleBlock* ruleBlock) const {
     if (ruleBlock->getImplication() != nullptr) {
         result += _indent + "ACT : " + toString(ruleBlock->getImplication()) + ";\n";
     }
-    const std::vector<Rule*>& rules = ruleBlock->rules();
-    for (std::size_t i = 0; i < rules.size(); ++i) {
-        result += _indent + "RULE " + std::to_string(i + 1) + " : " + rules[i]->getText() + "\n";
+    // Numbered as written: a null entry of the list has no text and takes no number.
+    std::size_t number = 0;
+    for (const Rule* rule : ruleBlock->rules()) {
+        if (rule) result += _indent + "RULE " + std::to_string(++number) + " : " + rule->getText() + "\n";
     }
     result += "END_RULEBLOCK\n";
     return result;

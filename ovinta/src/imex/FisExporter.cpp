@@ -192,7 +192,9 @@ std::string FisExporter::exportRule(const Rule* rule, const Engine* engine) cons
     std::vector<Proposition*> propositions;
     std::vector<const Operator*> operators;
     std::deque<Expression*> pending;
-    if (Expression* root = rule->getAntecedent()->getExpression()) pending.push_back(root);
+    // Parts set to null write as the empty parts of an unloaded rule.
+    const Antecedent* antecedent = rule->getAntecedent();
+    if (Expression* root = antecedent ? antecedent->getExpression() : nullptr) pending.push_back(root);
     while (!pending.empty()) {
         Expression* expression = pending.front();
         pending.pop_front();
@@ -217,7 +219,9 @@ std::string FisExporter::exportRule(const Rule* rule, const Engine* engine) cons
     const std::vector<InputVariable*>& inputs = engine->inputVariables();
     const std::vector<OutputVariable*>& outputs = engine->outputVariables();
     std::string fis = translate(propositions, std::vector<Variable*>(inputs.begin(), inputs.end())) + ", ";
-    fis += translate(rule->getConsequent()->conclusions(), std::vector<Variable*>(outputs.begin(), outputs.end()));
+    const Consequent* consequent = rule->getConsequent();
+    fis += translate(consequent ? consequent->conclusions() : std::vector<Proposition*>(),
+                     std::vector<Variable*>(outputs.begin(), outputs.end()));
     fis += "(" + Operation::str(rule->getWeight()) + ") : ";
     if (operators.empty() || operators.front()->getName() == Rule::andKeyword()) {
         fis += "1";
@@ -234,7 +238,7 @@ std::string FisExporter::translate(const std::vector<Proposition*>& propositions
     std::ostringstream codes;
     for (const Variable* variable : variables) {
         auto found = std::find_if(propositions.begin(), propositions.end(),
-                                  [variable](const Proposition* p) { return p->getVariable() == variable; });
+                                  [variable](const Proposition* p) { return p && p->getVariable() == variable; });
         if (found == propositions.end()) {
             codes << Operation::str(0.0) << " ";
             continue;
@@ -255,7 +259,8 @@ std::string FisExporter::translate(const std::vector<Proposition*>& propositions
         bool negated = false;
         scalar fraction = 0.0;
         for (const Hedge* hedge : proposition->hedges()) {
-            const std::string word = hedge->name();
+            // A null hedge is no hedge that FIS knows.
+            const std::string word = hedge ? hedge->name() : std::string();
             if (word == Not().name()) {
                 negated = !negated;
             } else if (word == Extremely().name()) {

@@ -129,7 +129,8 @@ std::string OvlExporter::toString(const RuleBlock* ruleBlock) const {
     lines.add(_indent + "implication: " + toString(ruleBlock->getImplication()));
     lines.add(_indent + "activation: " + toString(ruleBlock->getActivation()));
     for (std::size_t i = 0; i < ruleBlock->numberOfRules(); ++i) {
-        lines.add(_indent + toString(ruleBlock->getRule(i)));
+        // A null entry of the list has no text: no line.
+        if (const Rule* rule = ruleBlock->getRule(i)) lines.add(_indent + toString(rule));
     }
     return lines.text();
 }

@@ -158,6 +158,8 @@ std::string partStatements(const Writer& writer, const RuleBlock* ruleBlock, con
     result += sourceCall(v, access, "setImplication", writer.toString(ruleBlock->getImplication()));
     result += sourceCall(v, access, "setActivation", writer.toString(ruleBlock->getActivation()));
     for (const Rule* rule : ruleBlock->rules()) {
+        // A null entry of the list has no text to parse.
+        if (!rule) continue;
         result +=
             sourceCall(v, access, "addRule", ruleParse + "(" + sourceLiteral<Writer>(rule->getText()) + ", engine)");
     }

@@ -55,20 +55,40 @@ bool lastHedgeIsAny(const std::vector<Hedge*>& hedges) {
     return !hedges.empty() && detail::finalCast<const Any>(hedges.back()) != nullptr;
 }
 
+// Loading builds only whole propositions; one put together by hand may lack a part, which evaluation and
+// cost would otherwise dereference. `what` is what the rule lacks, `text` the antecedent's.
+[[noreturn]] void throwIncomplete(const Proposition* proposition, const std::string& what, const std::string& text,
+                                  const char* function) {
+    throw Exception(
+        "[syntax error] the following rule " + what + " in proposition <" + proposition->toString() + ">:\n" + text,
+        OV_AT("src/rule/Antecedent", function));
+}
+
+void checkHedges(const Proposition* proposition, const std::string& text, const char* function) {
+    for (const Hedge* hedge : proposition->hedges()) {
+        if (!hedge) throwIncomplete(proposition, "has a null hedge", text, function);
+    }
+}
+
 // The degree of a node of a loaded tree. It recurses on its own rather than through the public operation,
 // so that the inference checks the loaded state once per rule and not once per node.
 scalar degreeOf(const Expression* node, const TNorm* conjunction, const SNorm* disjunction, const std::string& text) {
     if (node->type() == Expression::Proposition) {
         const Proposition* proposition = static_cast<const Proposition*>(node);
         const Variable* variable = proposition->getVariable();
+        constexpr const char* function = "ov::Antecedent::activationDegree";
+        if (!variable) throwIncomplete(proposition, "requires a variable", text, function);
         if (!variable->isEnabled()) return 0.0;
 
         const std::vector<Hedge*>& hedges = proposition->hedges();
+        checkHedges(proposition, text, function);
         auto hedge = hedges.rbegin();
         scalar result;
         if (lastHedgeIsAny(hedges)) {
             result = (*hedge)->hedge(nan);
             ++hedge;
+        } else if (!proposition->getTerm()) {
+            throwIncomplete(proposition, "requires a term", text, function);
         } else if (variable->type() == Variable::Output) {
             result =
                 static_cast<const OutputVariable*>(variable)->fuzzyOutput()->activationDegree(proposition->getTerm());
@@ -269,8 +289,12 @@ Complexity Antecedent::complexity(const TNorm* conjunction, const SNorm* disjunc
     if (node->type() == Expression::Proposition) {
         const Proposition* proposition = static_cast<const Proposition*>(node);
         const Variable* variable = proposition->getVariable();
+        constexpr const char* function = "ov::Antecedent::complexity";
+        if (!variable) throwIncomplete(proposition, "requires a variable", _text, function);
         if (!variable->isEnabled()) return result;
+        checkHedges(proposition, _text, function);
         if (!lastHedgeIsAny(proposition->hedges())) {
+            if (!proposition->getTerm()) throwIncomplete(proposition, "requires a term", _text, function);
             if (variable->type() == Variable::Output) {
                 result.plus(
                     static_cast<const OutputVariable*>(variable)->fuzzyOutput()->complexityOfActivationDegree());

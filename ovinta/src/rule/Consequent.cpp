@@ -16,6 +16,7 @@
 #include <locale>
 #include <memory>
 #include <sstream>
+#include <typeinfo>
 
 namespace ov {
 
@@ -29,6 +30,34 @@ enum ParserState : unsigned {
     ExpectAnd = 16,
     ExpectWith = 32,
 };
+
+// The conclusion's output variable. Loading builds only whole conclusions on output variables; one put
+// together by hand may lack a part or name another kind of variable, which firing and cost would otherwise
+// dereference or take for an output. `text` is the consequent's.
+OutputVariable* outputOf(const Proposition* conclusion, const std::string& text, const char* function) {
+    if (!conclusion) {
+        throw Exception("[syntax error] the following rule has a null conclusion:\n" + text,
+                        OV_AT("src/rule/Consequent", function));
+    }
+    Variable* variable = conclusion->getVariable();
+    // The exact type first: the library's own outputs skip the walk of a dynamic_cast.
+    OutputVariable* output = variable && typeid(*variable) == typeid(OutputVariable)
+                                 ? static_cast<OutputVariable*>(variable)
+                                 : dynamic_cast<OutputVariable*>(variable);
+    if (!output) {
+        throw Exception("[syntax error] the following rule requires an output variable in conclusion <" +
+                            conclusion->toString() + ">:\n" + text,
+                        OV_AT("src/rule/Consequent", function));
+    }
+    for (const Hedge* hedge : conclusion->hedges()) {
+        if (!hedge) {
+            throw Exception("[syntax error] the following rule has a null hedge in conclusion <" +
+                                conclusion->toString() + ">:\n" + text,
+                            OV_AT("src/rule/Consequent", function));
+        }
+    }
+    return output;
+}
 
 }  // namespace
 
@@ -44,9 +73,9 @@ Complexity Consequent::complexity(const TNorm* implication) const {
     Complexity result;
     result.comparison(1.0);
     for (const Proposition* conclusion : _conclusions) {
+        const OutputVariable* variable = outputOf(conclusion, _text, "ov::Consequent::complexity");
         result.comparison(2.0);
         for (const Hedge* hedge : conclusion->hedges()) result.plus(hedge->complexity());
-        const OutputVariable* variable = static_cast<const OutputVariable*>(conclusion->getVariable());
         result.plus(variable->complexityOfDefuzzification(Activated(conclusion->getTerm(), nan, implication)));
     }
     return result;
@@ -159,6 +188,8 @@ void Consequent::modify(scalar activationDegree, const TNorm* implication) {
         throw Exception("[consequent error] consequent <" + _text + "> is not loaded",
                         OV_AT("src/rule/Consequent", "ov::Consequent::modify"));
     }
+    // Every conclusion is checked before the first one reaches its output, so that a failure adds nothing.
+    for (const Proposition* conclusion : _conclusions) outputOf(conclusion, _text, "ov::Consequent::modify");
     for (const Proposition* conclusion : _conclusions) {
         OutputVariable* variable = static_cast<OutputVariable*>(conclusion->getVariable());
         if (!variable->isEnabled()) continue;
@@ -173,7 +204,8 @@ std::string Consequent::toString() const {
     std::string result;
     for (std::size_t i = 0; i < _conclusions.size(); ++i) {
         if (i > 0) result += " " + Rule::andKeyword() + " ";
-        result += _conclusions[i]->toString();
+        // A null conclusion, which only a hand-made list holds, shows as a missing variable does.
+        result += _conclusions[i] ? _conclusions[i]->toString() : "?";
     }
     return result;
 }

@@ -82,6 +82,9 @@ bool otherPropositionDegree(const Proposition* proposition, scalar& degree) {
         return true;
     }
     const std::vector<Hedge*>& hedges = proposition->hedges();
+    for (const Hedge* hedge : hedges) {
+        if (!hedge) return false;
+    }
     std::size_t remaining = hedges.size();
     scalar result;
     // The same test as the general path, so that both agree on what counts as "any".
@@ -185,9 +188,23 @@ inline bool antecedentDegree(const Expression* root, const Norms& norms, scalar&
     return operandDegree(root, norms, degree);
 }
 
+// Whether the conclusion can be fired here as Consequent::modify fires it: it is on an output variable and
+// holds no null hedge. Otherwise modify itself reports it, before any conclusion reaches its output.
+bool firesHere(const Proposition* conclusion) {
+    if (!conclusion) return false;
+    const Variable* variable = conclusion->getVariable();
+    if (!isExactly<OutputVariable>(variable) && !dynamic_cast<const OutputVariable*>(variable)) return false;
+    for (const Hedge* hedge : conclusion->hedges()) {
+        if (!hedge) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 void FastInference::activateRule(Rule* rule, const Norms& norms) {
+    // A null entry of the list is skipped, as the general path skips it.
+    if (!rule) return;
     if (!isExactly<Rule>(rule)) {
         rule->deactivate();
         if (rule->isLoaded()) {
@@ -224,6 +241,13 @@ void FastInference::activateRule(Rule* rule, const Norms& norms) {
     if (!rule->_enabled) return;
     // Negative, NaN and degrees within macheps of zero do not fire.
     if (!Operation::isGt(rule->_activationDegree, 0.0)) return;
+    for (const Proposition* conclusion : consequent->_conclusions) {
+        if (!firesHere(conclusion)) {
+            rule->trigger(norms.implication);
+            norms.memo.forget();
+            return;
+        }
+    }
     for (const Proposition* conclusion : consequent->_conclusions) {
         OutputVariable* variable = static_cast<OutputVariable*>(conclusion->getVariable());
         const bool exact = isExactly<OutputVariable>(variable);

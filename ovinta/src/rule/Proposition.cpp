@@ -21,7 +21,8 @@ std::string Proposition::toString() const {
     std::string result = _variable ? _variable->getName() : "?";
     if (!_hedges.empty()) {
         result += " " + Rule::isKeyword() + " ";
-        for (const Hedge* hedge : _hedges) result += hedge->name() + " ";
+        // A null hedge, which only a hand-made list holds, shows as the missing variable does.
+        for (const Hedge* hedge : _hedges) result += (hedge ? hedge->name() : "?") + " ";
     }
     if (_term) {
         if (_hedges.empty()) result += " " + Rule::isKeyword() + " ";

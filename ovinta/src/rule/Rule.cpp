@@ -121,6 +121,12 @@ void Rule::load(const std::string& text, const Engine* engine) {
     deactivate();
     setEnabled(true);
     setText(text);
+    // A part set to null gets a new empty one, as a new rule has, to load into.
+    if (!_antecedent || !_consequent) {
+        if (!_antecedent) _antecedent.reset(new Antecedent);
+        if (!_consequent) _consequent.reset(new Consequent);
+        detail::noteRuleChange();
+    }
     try {
         enum State { ExpectIf, InAntecedent, InConsequent, Weight, End };
         State state = ExpectIf;

@@ -140,7 +140,7 @@ Complexity RuleBlock::complexity() const {
         result.plus(_activation->complexity(this));
     } else {
         for (const Rule* rule : _rules) {
-            result.plus(rule->complexity(_conjunction.get(), _disjunction.get(), _implication.get()));
+            if (rule) result.plus(rule->complexity(_conjunction.get(), _disjunction.get(), _implication.get()));
         }
     }
     return result;
