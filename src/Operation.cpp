@@ -141,7 +141,9 @@ bool Operation::writeSafely(const QString& path, const std::function<bool(QIODev
     const QString target = info.isSymLink() && info.exists() ? info.canonicalFilePath() : path;
     QSaveFile file(target);
     if (!file.open(mode)) return false;
-    if (!writer(file)) {
+    // QSaveFile buffers what it is given, and its commit() renames the temporary file over the target even when
+    // the last flush fails: a text smaller than the buffer would then replace the old file cut short.
+    if (!writer(file) || !file.flush()) {
         file.cancelWriting();
         file.commit();
         return false;
