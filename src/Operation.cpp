@@ -128,6 +128,8 @@ QString Operation::readFile(const QString& path) {
 
 bool Operation::writeSafely(const QString& path, const std::function<bool(QIODevice&)>& writer,
                             QIODevice::OpenMode mode) {
+    // QSaveFile opens an empty name without a file behind it: nothing could be created.
+    if (path.isEmpty()) return false;
     const QFileInfo info(path);
     // A device or a pipe is written where it is: a temporary file renamed over it would replace it.
     if (info.exists() && !info.isFile() && !info.isDir()) {
