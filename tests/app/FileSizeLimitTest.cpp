@@ -234,8 +234,8 @@ private slots:
             arm();
             window.onOptionChosen("save surface as...");
         } else if (caller == "variable view picture") {
-            // One bit a pixel against three.
-            target = folder.filePath(large ? "view.ppm" : "view.pbm");
+            // One bit a pixel against three (Qt's PPM writer leaks its row when a write fails, so not ppm).
+            target = folder.filePath(large ? "view.bmp" : "view.pbm");
             writeBytes(target, old);
             const std::unique_ptr<ov::Engine> engine = surfaceEngine();
             ovqt::VariableController view;
