@@ -386,7 +386,7 @@ private slots:
     void cancelledExportKeepsTheOldFile_data() {
         QTest::addColumn<int>("inputs");
         QTest::addColumn<QString>("threshold");
-        QTest::addColumn<QString>("rows");  // the count the dialog names
+        QTest::addColumn<QString>("rows");  // the count the dialog names; empty for rows read from a file
         QTest::addColumn<bool>("atOnce");
         QTest::newRow("one input") << 1 << "1e6"
                                    << "999999999" << true;
@@ -394,6 +394,8 @@ private slots:
                                     << "999999998000000001" << true;
         QTest::newRow("below the threshold, after a second") << 1 << "1e30"
                                                              << "999999999" << false;
+        QTest::newRow("rows from a file, after a second") << 1 << "1e6"
+                                                          << "" << false;
     }
     void cancelledExportKeepsTheOldFile() {
         QFETCH(int, inputs);
@@ -408,6 +410,11 @@ private slots:
         writeBytes(path, old);
         w.toFile->setText(path);
         w.values->setValue(999999999);
+        if (rows.isEmpty()) {
+            // Far more rows than a second writes.
+            writeBytes(folder.filePath("rows.ovd"), QByteArray("0.5\n").repeated(4000000));
+            w.fromFile->setText(folder.filePath("rows.ovd"));
+        }
         ModalResponder responder;
         QElapsedTimer clock;
         qint64 shown = -1;
@@ -415,7 +422,15 @@ private slots:
             shown = clock.elapsed();
             auto* dialog = qobject_cast<QProgressDialog*>(box);
             QVERIFY(dialog != nullptr);
-            QVERIFY2(dialog->labelText().endsWith(" of " + rows + " rows written"), qPrintable(dialog->labelText()));
+            const QString label = dialog->labelText();
+            QVERIFY2(label.startsWith("Writing data.ovd\n"), qPrintable(label));
+            if (rows.isEmpty()) {
+                // Counted as they come; the bar follows the bytes read.
+                QVERIFY2(label.endsWith(" rows written") && !label.contains(" of "), qPrintable(label));
+                QVERIFY(dialog->value() > 0 && dialog->value() < dialog->maximum());
+            } else {
+                QVERIFY2(label.endsWith(" of " + rows + " rows written"), qPrintable(label));
+            }
             if (QTest::currentDataTag() == QString("one input")) ovqt::test::saveScreenshot(dialog, "ExportProgress");
             dialog->findChild<QPushButton*>()->click();
         });
@@ -432,7 +447,9 @@ private slots:
         QVERIFY2(ended - shown < 1000, qPrintable(QString::number(ended - shown)));
 
         QCOMPARE(bytesOf(path), old);
-        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"data.ovd"});
+        QStringList left = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden);
+        left.removeAll("rows.ovd");
+        QCOMPARE(left, QStringList{"data.ovd"});
         QVERIFY(QApplication::overrideCursor() == nullptr);
         QVERIFY(QApplication::activeModalWidget() == nullptr);
         QVERIFY(w.exportButton->isEnabled());
