@@ -66,5 +66,10 @@ void showCombinations(QWidget* window, qint64 count, QSpinBox* total, QCheckBox*
         saveFile->setChecked(true);
 }
 
+bool exceedsThreshold(qint64 count, const QString& thresholdKey) {
+    const double threshold = Settings().valueOrStoreDefault(thresholdKey, "1e6").toString().toDouble();
+    return static_cast<double>(count) > threshold;
+}
+
 }  // namespace ExportControls
 }  // namespace ovqt

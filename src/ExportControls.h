@@ -29,6 +29,8 @@ void applyCheckListEntry(QListWidget* list, const QString& text);
 // with advice, and ticks saveFile on Yes.
 void showCombinations(QWidget* window, qint64 count, QSpinBox* total, QCheckBox* saveFile, const QString& thresholdKey,
                       const QString& advice);
+// Whether the count is above the setting thresholdKey, as showCombinations reads it.
+bool exceedsThreshold(qint64 count, const QString& thresholdKey);
 
 }  // namespace ExportControls
 }  // namespace ovqt

@@ -128,6 +128,8 @@ QString Operation::readFile(const QString& path) {
 
 bool Operation::writeSafely(const QString& path, const std::function<bool(QIODevice&)>& writer,
                             QIODevice::OpenMode mode) {
+    // QSaveFile opens an empty name without a file behind it: nothing could be created.
+    if (path.isEmpty()) return false;
     const QFileInfo info(path);
     // A device or a pipe is written where it is: a temporary file renamed over it would replace it.
     if (info.exists() && !info.isFile() && !info.isDir()) {
@@ -141,7 +143,9 @@ bool Operation::writeSafely(const QString& path, const std::function<bool(QIODev
     const QString target = info.isSymLink() && info.exists() ? info.canonicalFilePath() : path;
     QSaveFile file(target);
     if (!file.open(mode)) return false;
-    if (!writer(file)) {
+    // QSaveFile buffers what it is given, and its commit() renames the temporary file over the target even when
+    // the last flush fails: a text smaller than the buffer would then replace the old file cut short.
+    if (!writer(file) || !file.flush()) {
         file.cancelWriting();
         file.commit();
         return false;

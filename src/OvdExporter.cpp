@@ -3,11 +3,13 @@
 #include "ui_OvdExporter.h"
 
 #include "ExportControls.h"
+#include "ExportProgress.h"
 #include "FileDialogs.h"
 #include "ImEx.h"
 #include "InputValuesMenu.h"
 #include "MessageBox.h"
 #include "Operation.h"
+#include "ProgressOvdExporter.h"
 #include "Settings.h"
 
 #include "ov/imex/OvdExporter.h"
@@ -17,6 +19,7 @@
 #include <QButtonGroup>
 #include <QCursor>
 #include <QDialogButtonBox>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QMenu>
 
@@ -244,14 +247,20 @@ std::vector<ov::InputVariable*> activeInputs(const QListWidget* list, const ov::
 }  // namespace
 
 void OvdExporter::exportToFile() {
-    const ov::OvdExporter exporter = exporterOf(*_ui);
     const std::vector<ov::InputVariable*> active = activeInputs(_ui->lst_inputVariables, _engine);
     const bool generate = _ui->rbt_generate->isChecked();
     const int values = _ui->sbx_input_values->value();
     const QString path = _ui->led_to_file->text();
     const QString inputPath = _ui->led_from_file->text();
     WaitCursor cursor;
+    // A grid is counted in advance; rows from a file are counted as they come.
+    const qint64 rows = generate ? combinations() : -1;
+    ExportProgress progress(this, path, rows,
+                            generate && ExportControls::exceedsThreshold(rows, "ImEx/OvdExporter.warningThreshold"),
+                            [&cursor] { cursor.restore(); });
+    const ProgressOvdExporter exporter(exporterOf(*_ui), &progress);
     QString error;
+    bool cancelled = false;
     // Rows go to the file as they are made; the file replaces an existing one only once all went well.
     const Operation::WriteResult result = Operation::writeFile(path, [&](std::ostream& stream) {
         try {
@@ -266,16 +275,24 @@ void OvdExporter::exportToFile() {
                 MessageBox::error(this, "Export Error", Operation::preformatted(error), inputPath);
                 return false;
             }
+            progress.followInput(&input, QFileInfo(inputPath).size());
             exporter.write(&_engine, stream, input);
             return true;
+        } catch (const ExportProgress::Cancelled&) {
+            cancelled = true;
+            return false;
         } catch (const std::exception& e) {
             error = QString::fromStdString(e.what());
             return false;
         }
     });
+    progress.close();
     cursor.restore();
     if (result == Operation::WriteResult::NotCreated) {
         MessageBox::error(this, "Export Error", Operation::preformatted("File could not be created."), path);
+    } else if (cancelled) {
+        MessageBox::information(this, ImEx::languageName(ImEx::Ovd),
+                                Operation::preformatted("Export cancelled: no file was written."), path);
     } else if (result == Operation::WriteResult::NotSaved) {
         MessageBox::error(this, ImEx::languageName(ImEx::Ovd), Operation::preformatted("File could not be saved."),
                           error.isEmpty() ? path : path + "\n" + error);

@@ -3,14 +3,17 @@
 #include "ui_RScriptExporter.h"
 
 #include "ExportControls.h"
+#include "ExportProgress.h"
 #include "FileDialogs.h"
 #include "ImEx.h"
 #include "InputValuesMenu.h"
 #include "MessageBox.h"
 #include "Operation.h"
+#include "ProgressOvdExporter.h"
 #include "Settings.h"
 #include "Skins.h"
 
+#include "ov/Exception.h"
 #include "ov/imex/OvdExporter.h"
 #include "ov/imex/RScriptExporter.h"
 #include "ov/variable/InputVariable.h"
@@ -20,7 +23,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCursor>
-#include <QFile>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QMenu>
 #include <QScreen>
@@ -42,7 +45,33 @@ QColor colorSetting(const QString& key, const QColor& fallback) {
     return color.isValid() ? color : fallback;
 }
 
-std::string local(const QString& path) { return QFile::encodeName(path).toStdString(); }
+// Inputs A and B vary on the grid; every other entry stays null, so that input keeps its fixed value.
+std::vector<ov::InputVariable*> axes(const ov::Engine& engine, int a, int b) {
+    std::vector<ov::InputVariable*> active(engine.numberOfInputVariables(), nullptr);
+    for (int axis : {a, b}) active.at(static_cast<std::size_t>(axis)) = engine.getInputVariable(axis);
+    return active;
+}
+
+// The rows of the embedded dataset, each as the inside of an R string, so they stream between the quotes.
+// Quoting keeps a line end as it is, so rows quoted one by one make the text of the whole quoted at once. The
+// header is written by the caller, who quotes it the same way.
+class EmbeddedRows : public ProgressOvdExporter {
+public:
+    explicit EmbeddedRows(ExportProgress* progress) : ProgressOvdExporter(ov::OvdExporter(" "), progress) {
+        setExportHeader(false);
+    }
+    static std::string insideQuotes(const std::string& text) {
+        const std::string quoted = ov::RScriptExporter::quoted(text);
+        return quoted.substr(1, quoted.size() - 2);
+    }
+    using ProgressOvdExporter::write;
+    void write(ov::Engine* engine, std::ostream& writer, const std::vector<ov::scalar>& inputValues,
+               const std::vector<ov::InputVariable*>& activeVariables) const override {
+        std::ostringstream row;
+        ProgressOvdExporter::write(engine, row, inputValues, activeVariables);
+        writer << insideQuotes(row.str());
+    }
+};
 
 }  // namespace
 
@@ -276,27 +305,53 @@ bool RScriptExporter::openInputDataset(std::ifstream& input) {
 
 bool RScriptExporter::writeDatasetFile() {
     const QString path = _ui->led_exportOvd->text();
-    const ov::OvdExporter exporter(" ");
-    try {
-        if (_ui->rbt_generate->isChecked()) {
-            const int a = _ui->cbx_inputA->currentIndex();
-            const int b = _ui->cbx_inputB->currentIndex();
-            std::vector<ov::InputVariable*> active(_engine.numberOfInputVariables(), nullptr);
-            for (int axis : {a, b}) active.at(static_cast<std::size_t>(axis)) = _engine.getInputVariable(axis);
-            exporter.toFile(local(path), &_engine, _ui->sbx_input_values->value(), ov::OvdExporter::EachVariable,
-                            active);
+    const bool generate = _ui->rbt_generate->isChecked();
+    std::ifstream input;
+    if (!generate && !openInputDataset(input)) return false;
+    // A grid is counted in advance; rows from a file are counted as they come.
+    const qint64 rows = generate ? combinations() : -1;
+    ExportProgress progress(this, path, rows,
+                            generate && ExportControls::exceedsThreshold(rows, "ImEx/RScriptExporter.warningThreshold"),
+                            [this] { restoreCursor(); });
+    if (!generate) progress.followInput(&input, QFileInfo(_ui->led_from_file->text()).size());
+    const ProgressOvdExporter exporter(ov::OvdExporter(" "), &progress);
+    QString error;
+    bool cancelled = false;
+    // Streamed row by row, as the dataset window writes its file: memory does not grow with the rows.
+    const Operation::WriteResult result = Operation::writeFile(path, [&](std::ostream& stream) {
+        try {
+            if (generate)
+                exporter.write(&_engine, stream, _ui->sbx_input_values->value(), ov::OvdExporter::EachVariable,
+                               axes(_engine, _ui->cbx_inputA->currentIndex(), _ui->cbx_inputB->currentIndex()));
+            else
+                exporter.write(&_engine, stream, input);
             return true;
+        } catch (const ExportProgress::Cancelled&) {
+            cancelled = true;
+            return false;
+        } catch (const std::exception& e) {
+            error = QString::fromStdString(e.what());
+            return false;
         }
-        std::ifstream input;
-        if (!openInputDataset(input)) return false;
-        exporter.toFile(local(path), &_engine, input);
-        return true;
-    } catch (const std::exception& e) {
-        restoreCursor();
-        MessageBox::error(this, "Export Error",
-                          Operation::preformatted(Operation::escapeHtml(QString::fromStdString(e.what()))), path);
+    });
+    progress.close();
+    if (result == Operation::WriteResult::Saved) return true;
+    restoreCursor();
+    if (cancelled) {
+        const QString script = _ui->led_to_file->text();
+        MessageBox::information(this, windowTitle(), Operation::preformatted("Export cancelled: no file was written."),
+                                _ui->cbx_save_file->isChecked() ? script + "\n" + path : path);
         return false;
     }
+    // The words the library gives a file it cannot create or write.
+    if (error.isEmpty()) {
+        const std::string failed = result == Operation::WriteResult::NotCreated ? "created" : "written";
+        error = ov::Exception("[file error] file <" + path.toStdString() + "> could not be " + failed,
+                              "src/RScriptExporter", __LINE__, "ovqt::RScriptExporter::writeDatasetFile")
+                    .what();
+    }
+    MessageBox::error(this, "Export Error", Operation::preformatted(Operation::escapeHtml(error)), path);
+    return false;
 }
 
 void RScriptExporter::exportScript() {
@@ -321,15 +376,33 @@ void RScriptExporter::exportScript() {
     }
 
     const QString path = _ui->led_to_file->text();
+    // Only a script that embeds the dataset writes rows.
+    const bool embedding = !_ui->cbx_exportOvd->isChecked();
+    const bool generate = _ui->rbt_generate->isChecked();
+    const qint64 rows = embedding && generate ? combinations() : -1;
+    ExportProgress progress(
+        this, path, rows,
+        embedding && generate && ExportControls::exceedsThreshold(rows, "ImEx/RScriptExporter.warningThreshold"),
+        [this] { restoreCursor(); });
     bool scriptFailed = false;
+    bool cancelled = false;
     // The script replaces an existing file only once it is whole; writeScript reports its own failures.
     const Operation::WriteResult result = Operation::writeFile(path, [&](std::ostream& stream) {
-        scriptFailed = !writeScript(stream);
+        try {
+            scriptFailed = !writeScript(stream, embedding ? &progress : nullptr);
+        } catch (const ExportProgress::Cancelled&) {
+            cancelled = true;
+            return false;
+        }
         return !scriptFailed;
     });
+    progress.close();
     restoreCursor();
     if (result == Operation::WriteResult::NotCreated) {
         MessageBox::error(this, "Export Error", Operation::preformatted("File could not be created."), path);
+    } else if (cancelled) {
+        MessageBox::information(this, windowTitle(), Operation::preformatted("Export cancelled: no file was written."),
+                                path);
     } else if (result == Operation::WriteResult::NotSaved) {
         if (!scriptFailed)
             MessageBox::error(this, "Export Error", Operation::preformatted("File could not be saved."), path);
@@ -343,7 +416,7 @@ void RScriptExporter::exportScript() {
     }
 }
 
-bool RScriptExporter::writeScript(std::ostream& stream) {
+bool RScriptExporter::writeScript(std::ostream& stream, ExportProgress* progress) {
     const ov::InputVariable* a = _engine.getInputVariable(static_cast<std::size_t>(_ui->cbx_inputA->currentIndex()));
     const ov::InputVariable* b = _engine.getInputVariable(static_cast<std::size_t>(_ui->cbx_inputB->currentIndex()));
     std::vector<ov::OutputVariable*> outputs;
@@ -362,17 +435,29 @@ bool RScriptExporter::writeScript(std::ostream& stream) {
                                                outputs);
             return true;
         }
-        if (_ui->rbt_generate->isChecked()) {
-            exporter.writeScriptEmbeddingDataset(&_engine, stream, a, b, _ui->sbx_input_values->value(),
-                                                 ov::OvdExporter::EachVariable, outputs);
-            return true;
-        }
+        const bool generate = _ui->rbt_generate->isChecked();
         std::ifstream input;
-        if (!openInputDataset(input)) return false;
-        exporter.writeScriptEmbeddingDataset(&_engine, stream, a, b, input, outputs);
+        if (!generate) {
+            if (!openInputDataset(input)) return false;
+            if (progress) progress->followInput(&input, QFileInfo(_ui->led_from_file->text()).size());
+        }
+        // The script of ov::RScriptExporter::writeScriptEmbeddingDataset, its rows streamed between the quotes
+        // instead of collected first.
+        const EmbeddedRows rows(progress);
+        exporter.writeScriptHeader(stream, &_engine);
+        stream << "engine.ovd = \"" << EmbeddedRows::insideQuotes(rows.header(&_engine) + "\n");
+        if (generate)
+            rows.write(&_engine, stream, _ui->sbx_input_values->value(), ov::OvdExporter::EachVariable,
+                       axes(_engine, _ui->cbx_inputA->currentIndex(), _ui->cbx_inputB->currentIndex()));
+        else
+            rows.write(&_engine, stream, input);
+        stream << "\"\n\nengine.df = read.delim(textConnection(engine.ovd), header=TRUE, sep="
+               << ov::RScriptExporter::quoted(" ") << ", strip.white=TRUE)\n\n";
+        exporter.writeScriptPlots(stream, &_engine, a, b, outputs);
         return true;
     } catch (const std::exception& e) {
         // Out of memory for a huge grid shown as text lands here too, as std::bad_alloc.
+        if (progress) progress->close();
         restoreCursor();
         MessageBox::error(this, "Export Error",
                           Operation::preformatted(Operation::escapeHtml(QString::fromStdString(e.what()))), QString());

@@ -20,6 +20,8 @@ class RScriptExporter;
 
 namespace ovqt {
 
+class ExportProgress;
+
 class RScriptExporter : public QWidget {
     Q_OBJECT
 public:
@@ -35,8 +37,9 @@ public:
     qint64 combinations() const;
 
     // Writes the script into the stream with the chosen inputs, outputs and colours, the dataset embedded or
-    // loaded from the dataset path. Shows its own error box and returns false when the rows fail.
-    bool writeScript(std::ostream& stream);
+    // loaded from the dataset path. Shows its own error box and returns false when the rows fail. Embedded
+    // rows count into the progress when one is given, and end with ExportProgress::Cancelled when it is.
+    bool writeScript(std::ostream& stream, ExportProgress* progress = nullptr);
 
     std::unique_ptr<QMenu> fixedValuesMenu();
     std::unique_ptr<QMenu> outputVariablesMenu();

@@ -114,6 +114,16 @@ private slots:
         QVERIFY(!QFile::exists(path));
     }
 
+    // An empty path names no file, which the streamed write tells from a file that failed after it was opened.
+    void writeFileWithoutPath() {
+        const QString message = messageOf([] { ovqt::Operation::writeFile(QString(), "text"); });
+        QVERIFY2(message.startsWith("File could not be written."), qPrintable(message));
+        bool called = false;
+        const auto result = ovqt::Operation::writeFile(QString(), [&called](std::ostream&) { return called = true; });
+        QCOMPARE(result, ovqt::Operation::WriteResult::NotCreated);
+        QVERIFY(!called);
+    }
+
     // A write cut short by the file-size limit must leave the old file whole and no temporary file behind.
     void failedWriteKeepsTheOldFile() {
         QTemporaryDir folder;

@@ -11,10 +11,13 @@
 #include "ov/variable/InputVariable.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -377,6 +380,79 @@ private slots:
         QVERIFY2(responder.seen().first().header.contains(header), qPrintable(responder.seen().first().header));
         QVERIFY2(responder.seen().first().body.contains(body), qPrintable(responder.seen().first().body));
         QVERIFY(w.window.findChildren<ovqt::ImEx*>().isEmpty());
+    }
+
+    // A file export of many rows shows its progress and stops at Cancel at once; an existing file stays whole.
+    void cancelledExportKeepsTheOldFile_data() {
+        QTest::addColumn<int>("inputs");
+        QTest::addColumn<QString>("threshold");
+        QTest::addColumn<QString>("rows");  // the count the dialog names; empty for rows read from a file
+        QTest::addColumn<bool>("atOnce");
+        QTest::newRow("one input") << 1 << "1e6"
+                                   << "999999999" << true;
+        QTest::newRow("two inputs") << 2 << "1e6"
+                                    << "999999998000000001" << true;
+        QTest::newRow("below the threshold, after a second") << 1 << "1e30"
+                                                             << "999999999" << false;
+        QTest::newRow("rows from a file, after a second") << 1 << "1e6"
+                                                          << "" << false;
+    }
+    void cancelledExportKeepsTheOldFile() {
+        QFETCH(int, inputs);
+        QFETCH(QString, threshold);
+        QFETCH(QString, rows);
+        QFETCH(bool, atOnce);
+        ovqt::Settings().setValue("ImEx/OvdExporter.warningThreshold", threshold);
+        Window w(inputs);
+        QTemporaryDir folder;
+        const QString path = folder.filePath("data.ovd");
+        const QByteArray old("the user's only copy\n");
+        writeBytes(path, old);
+        w.toFile->setText(path);
+        w.values->setValue(999999999);
+        if (rows.isEmpty()) {
+            // Far more rows than a second writes.
+            writeBytes(folder.filePath("rows.ovd"), QByteArray("0.5\n").repeated(4000000));
+            w.fromFile->setText(folder.filePath("rows.ovd"));
+        }
+        ModalResponder responder;
+        QElapsedTimer clock;
+        qint64 shown = -1;
+        responder.answer("Exporting", [&](QWidget* box) {
+            shown = clock.elapsed();
+            auto* dialog = qobject_cast<QProgressDialog*>(box);
+            QVERIFY(dialog != nullptr);
+            const QString label = dialog->labelText();
+            QVERIFY2(label.startsWith("Writing data.ovd\n"), qPrintable(label));
+            if (rows.isEmpty()) {
+                // Counted as they come; the bar follows the bytes read.
+                QVERIFY2(label.endsWith(" rows written") && !label.contains(" of "), qPrintable(label));
+                QVERIFY(dialog->value() > 0 && dialog->value() < dialog->maximum());
+            } else {
+                QVERIFY2(label.endsWith(" of " + rows + " rows written"), qPrintable(label));
+            }
+            if (QTest::currentDataTag() == QString("one input")) ovqt::test::saveScreenshot(dialog, "ExportProgress");
+            dialog->findChild<QPushButton*>()->click();
+        });
+        responder.answer("Ovinta Dataset (OVD)", QDialogButtonBox::Ok);
+        clock.start();
+        w.exportButton->click();
+        const qint64 ended = clock.elapsed();
+        QCOMPARE(responder.pending(), 0);
+        QCOMPARE(responder.seen().size(), 2);
+        QVERIFY(responder.seen().last().header.contains("Export cancelled: no file was written."));
+        QCOMPARE(responder.seen().last().body, path);
+        QVERIFY2(atOnce ? shown < 500 : shown >= 900, qPrintable(QString::number(shown)));
+        // The cancel box came and went within the same bound.
+        QVERIFY2(ended - shown < 1000, qPrintable(QString::number(ended - shown)));
+
+        QCOMPARE(bytesOf(path), old);
+        QStringList left = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden);
+        left.removeAll("rows.ovd");
+        QCOMPARE(left, QStringList{"data.ovd"});
+        QVERIFY(QApplication::overrideCursor() == nullptr);
+        QVERIFY(QApplication::activeModalWidget() == nullptr);
+        QVERIFY(w.exportButton->isEnabled());
     }
 
     void screenshot() {

@@ -10,14 +10,19 @@
 
 #include "ov/Engine.h"
 #include "ov/imex/OvlImporter.h"
+#include "ov/imex/RScriptExporter.h"
 #include "ov/variable/InputVariable.h"
 #include "ov/variable/OutputVariable.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -285,6 +290,111 @@ private slots:
         QVERIFY(responder.seen().first().header.contains("R script was successfully created."));
         QCOMPARE(responder.seen().first().body, path);
         QVERIFY(QString::fromUtf8(bytesOf(path)).contains("engine.ovd = \"in1 in2 out1\n"));
+    }
+
+    // The script streamed to a file is the library's own, with the dataset embedded and every name quoted.
+    void embeddedScriptIsTheLibrarys_data() {
+        QTest::addColumn<QString>("source");  // the rows to read; empty to generate them
+        QTest::addColumn<bool>("toFile");
+        QTest::newRow("grid to a file") << "" << true;
+        QTest::newRow("grid as text") << "" << false;
+        QTest::newRow("rows from a file to a file") << "in1 in2 in3\n0.1 0.2 0.3\n# a comment\n\n0.3 0.4 0.5\n" << true;
+    }
+    void embeddedScriptIsTheLibrarys() {
+        QFETCH(QString, source);
+        QFETCH(bool, toFile);
+        Window w(3, 2);
+        // Names that need escaping reach the dataset's header inside the R string.
+        w.window.engine()->getInputVariable(2)->setName("in\"3\\");
+        w.window.engine()->getInputVariable(2)->setValue(0.25);
+        w.values->setValue(4);
+        QTemporaryDir folder;
+        std::istringstream rows(source.toStdString());
+        if (!source.isEmpty()) {
+            writeBytes(folder.filePath("rows.ovd"), source.toUtf8());
+            w.fromFile->setText(folder.filePath("rows.ovd"));
+        }
+        const QString path = folder.filePath("surface.R");
+        if (toFile) w.toFile->setText(path);
+        ModalResponder responder;
+        responder.answer("R Surface Script Exporter", QDialogButtonBox::Ok);
+        w.exportButton->click();
+        QString written;
+        if (toFile) {
+            QCOMPARE(responder.pending(), 0);
+            written = QString::fromUtf8(bytesOf(path));
+        } else {
+            const QList<ovqt::ImEx*> shown = w.window.findChildren<ovqt::ImEx*>();
+            QCOMPARE(shown.size(), 1);
+            written = shown.first()->text();
+        }
+
+        ov::Engine copy(*w.window.engine());
+        ov::RScriptExporter library;
+        library.setMinimumColor(w.skins->minimumColor().name().toStdString());
+        library.setMaximumColor(w.skins->maximumColor().name().toStdString());
+        library.setContourColor(w.skins->activeColor().name().toStdString());
+        ov::InputVariable* a = copy.getInputVariable(0);
+        ov::InputVariable* b = copy.getInputVariable(1);
+        const std::string expected =
+            source.isEmpty() ? library.toString(&copy, a, b, 4, ov::OvdExporter::EachVariable, copy.outputVariables())
+                             : library.toString(&copy, a, b, rows, copy.outputVariables());
+        QCOMPARE(written, QString::fromStdString(expected));
+        QVERIFY(written.contains("engine.ovd = \"in1 in2 in\\\"3\\\\ out1 out2\n"));
+    }
+
+    // A file export of many rows shows its progress and stops at Cancel at once: the dataset file beside the
+    // script, or the script that embeds the rows. Existing files stay whole.
+    void cancelledExportKeepsTheOldFiles_data() {
+        QTest::addColumn<bool>("datasetFile");
+        QTest::newRow("dataset file") << true;
+        QTest::newRow("embedded in the script") << false;
+    }
+    void cancelledExportKeepsTheOldFiles() {
+        QFETCH(bool, datasetFile);
+        Window w(2);
+        QTemporaryDir folder;
+        const QString dataset = folder.filePath("surface.ovd");
+        const QString script = folder.filePath("surface.R");
+        const QByteArray oldDataset("the user's only dataset\n");
+        const QByteArray oldScript("the user's only script\n");
+        writeBytes(dataset, oldDataset);
+        writeBytes(script, oldScript);
+        if (datasetFile) w.datasetFile->setText(dataset);
+        w.toFile->setText(script);
+        w.values->setValue(999999999);
+        ModalResponder responder;
+        QElapsedTimer clock;
+        qint64 shown = -1;
+        responder.answer("Exporting", [&](QWidget* box) {
+            shown = clock.elapsed();
+            auto* dialog = qobject_cast<QProgressDialog*>(box);
+            QVERIFY(dialog != nullptr);
+            const QString label = dialog->labelText();
+            QVERIFY2(label.startsWith("Writing " + QFileInfo(datasetFile ? dataset : script).fileName()) &&
+                         label.endsWith(" of 999999998000000001 rows written"),
+                     qPrintable(label));
+            dialog->findChild<QPushButton*>()->click();
+        });
+        responder.answer("R Surface Script Exporter", QDialogButtonBox::Ok);
+        clock.start();
+        w.exportButton->click();
+        const qint64 ended = clock.elapsed();
+        QCOMPARE(responder.pending(), 0);
+        QCOMPARE(responder.seen().size(), 2);
+        QVERIFY(responder.seen().last().header.contains("Export cancelled: no file was written."));
+        QCOMPARE(responder.seen().last().body, datasetFile ? script + "\n" + dataset : script);
+        QVERIFY2(shown < 500, qPrintable(QString::number(shown)));
+        QVERIFY2(ended - shown < 1000, qPrintable(QString::number(ended - shown)));
+
+        QCOMPARE(bytesOf(dataset), oldDataset);
+        QCOMPARE(bytesOf(script), oldScript);
+        QStringList left = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden);
+        left.sort();
+        QCOMPARE(left, (QStringList{"surface.R", "surface.ovd"}));
+        QVERIFY(QApplication::overrideCursor() == nullptr);
+        QVERIFY(QApplication::activeModalWidget() == nullptr);
+        QVERIFY(w.exportButton->isEnabled());
     }
 
     void engineErrors_data() {

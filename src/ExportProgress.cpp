@@ -1,0 +1,92 @@
+#include "ExportProgress.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QProgressDialog>
+
+#include <climits>
+#include <istream>
+
+namespace ovqt {
+
+namespace {
+
+// Often enough for the dialog to answer at once, rarely enough to cost nothing beside the rows.
+constexpr qint64 kUpdateMilliseconds = 50;
+// An export that runs longer shows the dialog even below the warning threshold.
+constexpr qint64 kShowMilliseconds = 1000;
+// The bar's steps when the count does not fit its int range, or the rows are counted in bytes read.
+constexpr int kSteps = 1000;
+
+}  // namespace
+
+ExportProgress::ExportProgress(QWidget* parent, const QString& path, qint64 rows, bool showAtOnce,
+                               std::function<void()> shown)
+    : _dialog(new QProgressDialog(parent)), _file(QFileInfo(path).fileName()), _rows(rows), _shown(std::move(shown)) {
+    _dialog->setWindowTitle("Exporting");
+    _dialog->setCancelButtonText("Cancel");
+    // Modal, so nothing else in the window can start while the rows are written between events.
+    _dialog->setWindowModality(Qt::WindowModal);
+    // When to show is decided here; the dialog's own estimate would never show for counts beyond its range.
+    _dialog->setMinimumDuration(INT_MAX);
+    _dialog->setAutoReset(false);
+    _dialog->setAutoClose(false);
+    _dialog->setRange(0, rows >= 0 && rows <= INT_MAX ? static_cast<int>(rows) : kSteps);
+    _clock.start();
+    update();
+    if (showAtOnce) {
+        _dialog->show();
+        update();
+    }
+}
+
+ExportProgress::~ExportProgress() { delete _dialog; }
+
+void ExportProgress::followInput(std::istream* input, qint64 bytes) {
+    _input = input;
+    _inputBytes = bytes;
+    if (_dialog) _dialog->setRange(0, bytes > 0 ? kSteps : 0);
+}
+
+void ExportProgress::rowWritten() {
+    ++_written;
+    if (_clock.elapsed() < _nextUpdate) return;
+    update();
+    // A dialog gone with its window ends the export as a cancel would.
+    if (!_dialog || _dialog->wasCanceled()) throw Cancelled();
+}
+
+void ExportProgress::close() {
+    if (_dialog) _dialog->hide();
+    delete _dialog;
+}
+
+void ExportProgress::update() {
+    if (!_dialog) return;
+    _nextUpdate = _clock.elapsed() + kUpdateMilliseconds;
+    if (_rows >= 0) {
+        _dialog->setLabelText(QString("Writing %1\n%2 of %3 rows written").arg(_file).arg(_written).arg(_rows));
+        if (_dialog->maximum() == kSteps && _rows > INT_MAX)
+            _dialog->setValue(static_cast<int>(static_cast<double>(_written) / static_cast<double>(_rows) * kSteps));
+        else
+            _dialog->setValue(static_cast<int>(qMin(_written, _rows)));
+    } else {
+        _dialog->setLabelText(QString("Writing %1\n%2 rows written").arg(_file).arg(_written));
+        const qint64 at = _input ? static_cast<qint64>(_input->tellg()) : -1;
+        if (_inputBytes > 0 && at >= 0)
+            _dialog->setValue(static_cast<int>(static_cast<double>(qMin(at, _inputBytes)) / _inputBytes * kSteps));
+    }
+    if (!_dialog->isVisible() && _clock.elapsed() >= kShowMilliseconds) _dialog->show();
+    if (_dialog->isVisible()) {
+        if (!_visible) {
+            _visible = true;
+            if (_shown) _shown();
+        }
+        // The dialog is modal: only its Cancel, and what does not need the user, can act meanwhile.
+        QCoreApplication::processEvents();
+    } else {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+}
+
+}  // namespace ovqt

@@ -1,0 +1,57 @@
+// The progress of an export that writes rows to a file: a modal dialog with the rows written and Cancel, shown
+// at once for a count above the window's warning threshold, else once the export has run about a second.
+#pragma once
+
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QString>
+#include <QtGlobal>
+
+#include <functional>
+#include <iosfwd>
+#include <memory>
+
+class QProgressDialog;
+class QWidget;
+
+namespace ovqt {
+
+class ExportProgress {
+public:
+    // Thrown between rows once the user cancelled. It derives from no standard exception, so a writer that
+    // catches std::exception for its own errors cannot take it for one.
+    struct Cancelled {};
+
+    // Of the export to the file at path. rows: how many it writes, or -1 when unknown (rows read from a file).
+    // shown runs when the dialog appears, so the caller can take its wait cursor away.
+    ExportProgress(QWidget* parent, const QString& path, qint64 rows, bool showAtOnce,
+                   std::function<void()> shown = nullptr);
+    ~ExportProgress();
+    ExportProgress(const ExportProgress&) = delete;
+    ExportProgress& operator=(const ExportProgress&) = delete;
+
+    // For rows read from a file of that many bytes: the bar follows how far the input has been read.
+    void followInput(std::istream* input, qint64 bytes);
+    // Counts a row written. About every 50 ms it updates the dialog and lets it take events; then throws
+    // Cancelled when the user has cancelled.
+    void rowWritten();
+    qint64 rowsWritten() const { return _written; }
+    // Hides the dialog for good, before the caller tells how the export ended.
+    void close();
+
+private:
+    void update();
+
+    QPointer<QProgressDialog> _dialog;
+    QString _file;
+    qint64 _rows;
+    qint64 _written = 0;
+    std::istream* _input = nullptr;
+    qint64 _inputBytes = 0;
+    std::function<void()> _shown;
+    bool _visible = false;
+    QElapsedTimer _clock;
+    qint64 _nextUpdate = 0;
+};
+
+}  // namespace ovqt

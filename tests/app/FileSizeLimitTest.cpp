@@ -1,0 +1,324 @@
+// Every save of the application on a disk that takes only the first bytes of a file (a file-size limit below
+// the new text, as on a disk that fills during the save): the caller says so in its own error box, shows no
+// success, keeps the old file byte for byte and leaves no temporary file. Without the limit the same saves
+// succeed. Each limited row runs in a child process of this program, which alone gets the limit.
+#include "Benchmark.h"
+#include "BenchmarkThread.h"
+#include "EngineController.h"
+#include "ImEx.h"
+#include "OvdExporter.h"
+#include "Preferences.h"
+#include "QtOvinta.h"
+#include "RScriptExporter.h"
+#include "Settings.h"
+#include "Surface.h"
+#include "VariableController.h"
+
+#include "support/TestMain.h"
+
+#include "ov/Engine.h"
+#include "ov/imex/OvlExporter.h"
+#include "ov/imex/OvlImporter.h"
+#include "ov/variable/InputVariable.h"
+#include "ov/variable/OutputVariable.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+
+#include <sys/resource.h>
+#include <csignal>
+#include <memory>
+#include <string>
+
+using Button = QDialogButtonBox::StandardButton;
+using ovqt::test::bytesOf;
+using ovqt::test::child;
+using ovqt::test::ModalResponder;
+using ovqt::test::ScriptedFileDialogs;
+using ovqt::test::writeBytes;
+
+namespace {
+
+// Set in the child that runs one limited row.
+const char* const kChildVariable = "OVQT_FILE_SIZE_LIMIT";
+constexpr rlim_t kLimit = 64;
+// QSaveFile's buffer: a smaller text reaches the disk only when the file is committed.
+constexpr qint64 kBuffer = 16 * 1024;
+
+// From here on no file of this process grows past the limit; a write beyond it fails instead of killing it.
+void limitFileSize() {
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &limit), 0);
+    limit.rlim_cur = kLimit;
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &limit), 0);
+}
+
+// Two inputs and one output over 0..1.
+std::unique_ptr<ov::Engine> surfaceEngine() {
+    const std::string text =
+        "Engine: surface\n"
+        "InputVariable: in1\n  enabled: true\n  range: 0.000 1.000\n  term: low Triangle 0.000 0.000 1.000\n"
+        "InputVariable: in2\n  enabled: true\n  range: 0.000 1.000\n  term: low Triangle 0.000 0.000 1.000\n"
+        "OutputVariable: out1\n  enabled: true\n  range: 0.000 1.000\n  aggregation: Maximum\n"
+        "  defuzzifier: Centroid 100\n  default: nan\n  term: low Triangle 0.000 0.000 1.000\n"
+        "RuleBlock: rules\n  enabled: true\n  implication: Minimum\n  activation: General\n"
+        "  rule: if in1 is low then out1 is low\n";
+    return std::unique_ptr<ov::Engine>(ov::OvlImporter("\n").fromString(text));
+}
+
+// A box a row expects: its title and words of its header (or of its body, where the header is generic).
+struct Box {
+    QString title;
+    QString words;
+};
+
+bool matches(const ModalResponder::Seen& seen, const Box& box) {
+    return seen.title == box.title && (seen.header.contains(box.words) || seen.body.contains(box.words));
+}
+
+}  // namespace
+
+class FileSizeLimitTest : public QObject {
+    Q_OBJECT
+private slots:
+    void saves_data() {
+        QTest::addColumn<QString>("caller");
+        QTest::addColumn<bool>("large");
+        QTest::addColumn<bool>("limited");
+        const QStringList callers{"engine Save",       "engine Save As",  "import-export window",
+                                  "dataset window",    "R script",        "R script dataset file",
+                                  "benchmark summary", "surface picture", "variable view picture",
+                                  "Preferences"};
+        for (const QString& caller : callers) {
+            for (bool limited : {true, false}) {
+                for (bool large : {false, true}) {
+                    const QString tag = caller + (large ? ", large" : ", small") + (limited ? ", limited" : "");
+                    QTest::newRow(qPrintable(tag)) << caller << large << limited;
+                }
+            }
+        }
+    }
+
+    void saves() {
+        QFETCH(QString, caller);
+        QFETCH(bool, large);
+        QFETCH(bool, limited);
+        if (limited && !qEnvironmentVariableIsSet(kChildVariable)) {
+            runInChild();
+            return;
+        }
+
+        QTemporaryDir folder;
+        QString target = folder.filePath("old.txt");
+        QByteArray old("the user's only copy\n");
+        // The files of the folder besides the target that the save writes when it succeeds.
+        QStringList alsoWritten;
+        Box failure;
+        Box success;
+        ModalResponder responder;
+        ScriptedFileDialogs dialogs;
+        // Expects the row's box, then sets the limit; called right before the save.
+        const auto arm = [&] {
+            const Box& expected = limited ? failure : success;
+            if (!expected.title.isEmpty()) responder.answer(expected.title, Button::Ok);
+            if (limited) limitFileSize();
+        };
+        // Sizes on either side of the save file's buffer.
+        const int size = large ? 20000 : 2000;
+
+        if (caller == "engine Save" || caller == "engine Save As") {
+            target = folder.filePath("engine.ovl");
+            const bool saveAs = caller == "engine Save As";
+            old = bytesOf(ovqt::test::fixture("heater.ovl"));
+            writeBytes(target, old);
+            ovqt::QtOvinta window;
+            window.openFile(saveAs ? ovqt::test::fixture("heater.ovl") : target);
+            window.engineController()->engine()->setDescription(std::string(std::size_t(size), 'd'));
+            window.updateDecoration();
+            if (saveAs) dialogs.push(target);
+            failure = {"Error", "File could not be saved."};
+            arm();
+            const bool saved = saveAs ? window.onSaveAs() : window.onSave();
+            QCOMPARE(saved, !limited);
+            QCOMPARE(window.isWindowModified(), limited);
+            if (!limited) {
+                QCOMPARE(bytesOf(target),
+                         QByteArray::fromStdString(
+                             ov::OvlExporter("  ", "\n").toString(window.engineController()->engine())));
+            }
+        } else if (caller == "import-export window") {
+            target = folder.filePath("engine.ovl");
+            writeBytes(target, old);
+            ovqt::ImEx window(nullptr);
+            QString text;
+            while (text.size() < size) text += "# a line of the exported text\n";
+            window.setExport(ovqt::ImEx::Ovl, text);
+            dialogs.push(target);
+            const QString title = "Export to " + ovqt::ImEx::languageName(ovqt::ImEx::Ovl);
+            failure = {title, "File could not be saved."};
+            success = {title, "File successfully saved."};
+            arm();
+            window.button(Button::Save)->click();
+        } else if (caller == "dataset window") {
+            target = folder.filePath("data.ovd");
+            writeBytes(target, old);
+            const std::unique_ptr<ov::Engine> engine = surfaceEngine();
+            ovqt::OvdExporter window;
+            window.setEngine(engine.get());
+            child<QListWidget>(window, "lst_inputVariables")->item(1)->setCheckState(Qt::Unchecked);
+            child<QSpinBox>(window, "sbx_input_values")->setValue(large ? 2000 : 11);
+            child<QLineEdit>(window, "led_to_file")->setText(target);
+            failure = {"Ovinta Dataset (OVD)", "File could not be saved."};
+            success = {"Ovinta Dataset (OVD)", "File successfully saved."};
+            arm();
+            child<QPushButton>(window, "btnExport")->click();
+        } else if (caller == "R script" || caller == "R script dataset file") {
+            const bool dataset = caller == "R script dataset file";
+            const QString script = folder.filePath("surface.R");
+            target = dataset ? folder.filePath("surface.ovd") : script;
+            writeBytes(target, old);
+            const std::unique_ptr<ov::Engine> engine = surfaceEngine();
+            ovqt::RScriptExporter window;
+            window.setEngine(engine.get());
+            child<QSpinBox>(window, "sbx_input_values")->setValue(large ? 60 : 3);
+            child<QLineEdit>(window, "led_to_file")->setText(script);
+            if (dataset) {
+                child<QLineEdit>(window, "led_exportOvd")->setText(target);
+                alsoWritten << "surface.R";
+                failure = {"Export Error", "could not be written"};
+                success = {"R Surface Script Exporter", "R script and data.frame were successfully created."};
+            } else {
+                failure = {"Export Error", "File could not be saved."};
+                success = {"R Surface Script Exporter", "R script was successfully created."};
+            }
+            arm();
+            child<QPushButton>(window, "btn_export")->click();
+        } else if (caller == "benchmark summary") {
+            target = folder.filePath("summary.txt");
+            writeBytes(target, old);
+            const std::unique_ptr<ov::Engine> engine = surfaceEngine();
+            ovqt::Benchmark window;
+            window.setEngine(engine.get());
+            // One line per run, so the runs set the size of the summary.
+            child<QSpinBox>(window, "sbx_runs")->setValue(large ? 2000 : 20);
+            child<QLineEdit>(window, "led_to_file")->setText(target);
+            failure = {"Save Summary", "File could not be saved."};
+            success = {"Benchmark", "Benchmark successfully saved."};
+            bool finished = false;
+            QObject context;
+            QObject::connect(window.thread(), &QThread::finished, &context, [&finished] { finished = true; });
+            arm();
+            child<QPushButton>(window, "btn_start")->click();
+            QVERIFY(QTest::qWaitFor([&finished] { return finished; }, 20000));
+        } else if (caller == "surface picture") {
+            // An uncompressed picture, so its size follows the grid.
+            target = folder.filePath("surface.bmp");
+            writeBytes(target, old);
+            const std::unique_ptr<ov::Engine> engine = surfaceEngine();
+            ovqt::Surface window;
+            const int side = large ? 100 : 16;
+            window.computeGrid(engine->getInputVariable(0), engine->getInputVariable(1), engine->getOutputVariable(0),
+                               engine.get(), side, side);
+            dialogs.push(target);
+            failure = {"Save Surface As", "Surface could not be saved."};
+            success = {"Save Surface As", "Surface successfully saved."};
+            arm();
+            window.onOptionChosen("save surface as...");
+        } else if (caller == "variable view picture") {
+            // One bit a pixel against three (Qt's PPM writer leaks its row when a write fails, so not ppm).
+            target = folder.filePath(large ? "view.bmp" : "view.pbm");
+            writeBytes(target, old);
+            const std::unique_ptr<ov::Engine> engine = surfaceEngine();
+            ovqt::VariableController view;
+            view.resize(300, 200);
+            view.setVariable(engine->getInputVariable(0), engine.get());
+            view.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&view));
+            dialogs.push(target);
+            failure = {"Save View As", "View could not be saved."};
+            success = {"Save View As", "View successfully saved."};
+            arm();
+            view.onChooseOption("save view as...");
+        } else if (caller == "Preferences") {
+            ovqt::Settings().setValue("alpha", 1);
+            ovqt::Settings().sync();
+            target = ovqt::Settings().fileName();
+            const QString folderOfSettings = QFileInfo(target).absolutePath();
+            const QStringList before = QDir(folderOfSettings).entryList(QDir::Files | QDir::Hidden | QDir::System);
+            const QByteArray settingsBefore = bytesOf(target);
+            ovqt::Preferences dialog(nullptr);
+            dialog.show();
+            QString text = "[General]\n";
+            for (int i = 0; text.size() < size; ++i) text += "key" + QString::number(i) + "=value\n";
+            dialog.editor()->setPlainText(text);
+            responder.answer("Preferences Changed", Button::Ok);
+            if (limited) responder.answer("Internal Error", Button::Ok);
+            arm();
+            QTest::mouseClick(dialog.findChild<QDialogButtonBox*>("buttonBox")->button(Button::Ok), Qt::LeftButton);
+            QCOMPARE(responder.pending(), 0);
+            QCOMPARE(responder.seen().size(), limited ? 2 : 1);
+            if (limited) {
+                QVERIFY2(responder.seen().last().body.startsWith("File could not be written."),
+                         qPrintable(responder.seen().last().body));
+                QVERIFY(dialog.isVisible());
+                QCOMPARE(bytesOf(target), settingsBefore);
+            } else {
+                QVERIFY(!dialog.isVisible());
+                QCOMPARE(QString::fromUtf8(bytesOf(target)), text);
+                QVERIFY(large ? QFileInfo(target).size() > kBuffer : QFileInfo(target).size() < kBuffer);
+            }
+            QCOMPARE(QDir(folderOfSettings).entryList(QDir::Files | QDir::Hidden | QDir::System), before);
+            return;
+        } else {
+            QFAIL(qPrintable("no such caller " + caller));
+        }
+
+        // Exactly the row's own box: the failure, or the success (none for the engine's saves).
+        const Box expected = limited ? failure : success;
+        for (const ModalResponder::Seen& seen : responder.seen()) {
+            QVERIFY2(!expected.title.isEmpty() && matches(seen, expected),
+                     qPrintable("box \"" + seen.title + "\": " + seen.header + " / " + seen.body));
+        }
+        QCOMPARE(responder.seen().size(), expected.title.isEmpty() ? 0 : 1);
+
+        QStringList files{QFileInfo(target).fileName()};
+        if (!limited) files << alsoWritten;
+        files.sort();
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name), files);
+        if (limited) {
+            QCOMPARE(bytesOf(target), old);
+        } else {
+            // The row tests what it claims: a text smaller than the save file's buffer, or larger.
+            const qint64 written = QFileInfo(target).size();
+            QVERIFY2(written > qint64(kLimit) && (large ? written > kBuffer : written < kBuffer),
+                     qPrintable(QString::number(written)));
+        }
+    }
+
+private:
+    // Runs the current row in a child process, which sets the limit on itself.
+    void runInChild() {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(kChildVariable, "1");
+        process.setProcessEnvironment(environment);
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(QCoreApplication::applicationFilePath(),
+                      {QString(QTest::currentTestFunction()) + ":" + QTest::currentDataTag()});
+        QVERIFY(process.waitForFinished(120000));
+        const QByteArray output = process.readAll();
+        QVERIFY2(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0, output.constData());
+    }
+};
+
+OVQT_TEST_MAIN(FileSizeLimitTest)
+#include "FileSizeLimitTest.moc"
