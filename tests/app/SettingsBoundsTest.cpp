@@ -20,7 +20,6 @@
 #include "Surface.h"
 #include "TimeView.h"
 #include "VariableController.h"
-#include "VariableEditor.h"
 
 #include "support/TestMain.h"
 
@@ -46,9 +45,9 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
-#include <functional>
 #include <limits>
 #include <memory>
 
@@ -400,8 +399,8 @@ private slots:
             if (top->isVisible()) QVERIFY(!top->grab().isNull());
         }
         QVERIFY(window.close());
-        // Each step takes a moment; the faults took from seconds to minutes, or all the memory.
-        QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
+        // A second or so, a few under the sanitizers; the faults froze for minutes or took all the memory.
+        QVERIFY2(clock.elapsed() < 30000, qPrintable(QString::number(clock.elapsed())));
     }
 };
 
