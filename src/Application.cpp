@@ -24,6 +24,8 @@
 #include <QStyleFactory>
 #include <QTimer>
 
+#include <cmath>
+
 namespace ovqt {
 
 bool Application::starting = false;
@@ -71,6 +73,18 @@ void Application::applyTermColors() {
     Operation::setSelectedColor(colorOf("GraphicVariable/selectedColor", QColor(0, 191, 0)));
 }
 
+void Application::applyLibrarySettings() {
+    // More digits than a double holds only lengthen every number text; a huge count exhausts memory.
+    ov::setDecimals(Settings().boundedInt("decimals", 3, 0, 17));
+    const double macheps =
+        ov::Operation::toScalar(Settings().valueOrStoreDefault("macheps", "1e-6").toString().toStdString(), 1e-6);
+    ov::setMacheps(macheps > 0.0 && std::isfinite(macheps) ? macheps : 1e-6);
+    // The range of the variable editor's resolution box.
+    ov::IntegralDefuzzifier::setDefaultResolution(Settings().boundedInt("defuzzifierResolution", 100, 10, 10000000));
+    ov::setLogging(Settings().valueOrStoreDefault("logging", false).toBool());
+    ov::setDebugging(Settings().valueOrStoreDefault("debugging", false).toBool());
+}
+
 QtOvinta* Application::mainWindow() const { return _mainWindow; }
 
 void Application::setAssociationStore(std::unique_ptr<AssociationStore> store) { _associations = std::move(store); }
@@ -86,13 +100,7 @@ void Application::start() {
     QSplashScreen splash(QPixmap(":/QtOvinta-128x128.png"));
     splash.show();
 
-    ov::setDecimals(Settings().valueOrStoreDefault("decimals", 3).toInt());
-    ov::setMacheps(ov::Operation::toScalar(
-        Settings().valueOrStoreDefault("macheps", "1e-6").toString().toStdString(), 1e-6));
-    ov::IntegralDefuzzifier::setDefaultResolution(
-        Settings().valueOrStoreDefault("defuzzifierResolution", 100).toInt());
-    ov::setLogging(Settings().valueOrStoreDefault("logging", false).toBool());
-    ov::setDebugging(Settings().valueOrStoreDefault("debugging", false).toBool());
+    applyLibrarySettings();
 
     // File-open events of the desktop arrive during this wait.
     QEventLoop wait;

@@ -34,6 +34,9 @@ public:
     static void storeStylesAvailable();
     // The three term colours from their settings, each falling back to its default.
     static void applyTermColors();
+    // The start routine's step that copies "decimals", "macheps", "defuzzifierResolution", "logging" and
+    // "debugging" into the library's settings, each number within what the application can use.
+    static void applyLibrarySettings();
 
     // The start routine, called once before the event loop: main window, associations, splash screen,
     // library settings, first document, quiet update check.

@@ -44,7 +44,7 @@ Benchmark::Benchmark(QWidget* parent) : QWidget(parent, Qt::Tool) {
     source->addButton(_ui->rbt_from_file, 1);
     connect(source, &QButtonGroup::idToggled, this, [this](int, bool) { onChangeBetweenGenerateAndFile(); });
 
-    _ui->sbx_runs->setValue(Settings().valueOrStoreDefault("Benchmark/runs", 10).toInt());
+    _ui->sbx_runs->setValue(Settings().boundedInt("Benchmark/runs", 10, 1, 1000000));
     {
         const QSignalBlocker blocker(_ui->cbx_timeUnits);
         const QStringList units{"nanoseconds", "microseconds", "milliseconds", "seconds", "minutes", "hours"};
@@ -198,7 +198,8 @@ bool Benchmark::prepare(ov::Benchmark& benchmark) {
 }
 
 void Benchmark::onClickStart() {
-    const double tolerance = Settings().valueOrStoreDefault("Benchmark/tolerance", ov::macheps()).toDouble();
+    const double tolerance =
+        Settings().boundedReal("Benchmark/tolerance", ov::macheps(), 0.0, std::numeric_limits<double>::max());
     // The name and the inputs' ranges are only read, so this may happen while a run evaluates the engine.
     ov::Benchmark benchmark(_engine.getName(), &_engine, tolerance);
     if (!prepare(benchmark)) return;

@@ -25,7 +25,9 @@ bool ClientSocket::connectToServer(const QString& host, int port, SocketTranslat
     _host = host;
     _port = port;
     _translator.reset(translator);
-    _connectionWait = Settings().valueOrStoreDefault("Simulation/clientConnectionWait", 1000).toInt();
+    // The window waits twice this long with user input held back; a wait too short for even a loopback peer
+    // is of no use.
+    _connectionWait = Settings().boundedInt("Simulation/clientConnectionWait", 1000, 100, 10000);
     {
         std::lock_guard<std::mutex> lock(_mutex);
         _stopping = false;

@@ -47,7 +47,8 @@ GraphicVariable::GraphicVariable(QWidget* parent)
     scene->setSceneRect(QRectF(rect().marginsAdded(_margins)));
     scene->installEventFilter(new CallbackFilter(this, &GraphicVariable::toolTipFilter, this));
     setScene(scene);
-    setToolTipDuration(Settings().valueOrStoreDefault("GraphicVariable/toolTipDuration", 60000).toInt());
+    // -1 leaves the duration to the length of the text; an hour is longer than anyone reads a tool tip.
+    setToolTipDuration(Settings().boundedInt("GraphicVariable/toolTipDuration", 60000, -1, 3600000));
 }
 
 GraphicVariable::~GraphicVariable() { scene()->clear(); }

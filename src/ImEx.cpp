@@ -12,8 +12,10 @@
 #include "ov/imex/OvlImporter.h"
 
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTextEdit>
 #include <QTextStream>
 #include <QToolTip>
@@ -165,8 +167,11 @@ ImEx::ImEx(QWidget* parent) : MessageBox(parent), _editor(new QTextEdit(this)) {
     setSizeFixed(false);
     // The text takes the room the window gains; the row of buttons keeps its height.
     form()->verticalLayout->setStretchFactor(form()->frame, 1);
-    resize(Settings().valueOrStoreDefault("ImEx/defaultWindowWidth", 480).toInt(),
-           Settings().valueOrStoreDefault("ImEx/defaultWindowHeight", 480).toInt());
+    // No larger than the screen: a window of millions of pixels a side would take gigabytes to paint.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QSize room = screen ? screen->availableSize() : QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    resize(Settings().boundedInt("ImEx/defaultWindowWidth", 480, 0, room.width()),
+           Settings().boundedInt("ImEx/defaultWindowHeight", 480, 0, room.height()));
 
     QLabel* lines = form()->lbl_buttonBox;
     lines->setVisible(true);

@@ -25,8 +25,7 @@ constexpr int kMaximumResolution = 100000;
 
 IntegralItem::IntegralItem(ov::Term* term, ov::Variable* variable, const QColor& color, qreal z)
     : GraphicTerm(term, variable, color) {
-    const int resolution = Settings().valueOrStoreDefault("GraphicVariable/termResolution", 500).toInt();
-    _resolution = std::clamp(resolution, kMinimumResolution, kMaximumResolution);
+    _resolution = Settings().boundedInt("GraphicVariable/termResolution", 500, kMinimumResolution, kMaximumResolution);
     setZValue(z);
 }
 

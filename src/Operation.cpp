@@ -219,7 +219,7 @@ void Operation::refreshEngine(ov::Engine* engine) {
     }
 }
 
-int Operation::opacity() { return cutToByte(Settings().valueOrStoreDefault("GraphicVariable/opacity", 200).toInt()); }
+int Operation::opacity() { return Settings().boundedInt("GraphicVariable/opacity", 200, 0, 255); }
 
 void Operation::setOpacity(int alpha) { Settings().setValue("GraphicVariable/opacity", cutToByte(alpha)); }
 

@@ -372,7 +372,7 @@ void QtOvinta::addRecentFile(const QString& path) {
 void QtOvinta::onAboutToShowRecentFiles() {
     QMenu* menu = _menuToolBar->openRecentMenu();
     menu->clear();
-    const int maximum = Settings().valueOrStoreDefault("maxRecentFiles", 10).toInt();
+    const int maximum = Settings().boundedInt("maxRecentFiles", 10, -1, 1000);
     QStringList recent = Settings().valueOrStoreDefault("recentFiles", QVariant()).toStringList();
     QStringList kept;
     for (const QString& path : recent) {
@@ -469,11 +469,12 @@ void QtOvinta::restoreWindowGeometry() {
     int state = Qt::WindowActive;
     if (Settings().valueOrStoreDefault("windowRestoreGeometry", true).toBool()) {
         const QRect current = geometry();
-        rectangle = QRect(Settings().valueOrStoreDefault("windowX", current.x()).toInt(),
-                          Settings().valueOrStoreDefault("windowY", current.y()).toInt(),
-                          Settings().valueOrStoreDefault("windowWidth", 1024).toInt(),
-                          Settings().valueOrStoreDefault("windowHeight", 800).toInt());
-        state = Settings().valueOrStoreDefault("windowState", int(Qt::WindowActive)).toInt();
+        // Within the widgets' own limit, so that no corner of the rectangle overflows.
+        rectangle = QRect(Settings().boundedInt("windowX", current.x(), -QWIDGETSIZE_MAX, QWIDGETSIZE_MAX),
+                          Settings().boundedInt("windowY", current.y(), -QWIDGETSIZE_MAX, QWIDGETSIZE_MAX),
+                          Settings().boundedInt("windowWidth", 1024, 0, QWIDGETSIZE_MAX),
+                          Settings().boundedInt("windowHeight", 800, 0, QWIDGETSIZE_MAX));
+        state = Settings().boundedInt("windowState", int(Qt::WindowActive), 0, 15);
     }
     rectangle.setWidth(qMin(rectangle.width(), area.width()));
     rectangle.setHeight(qMin(rectangle.height(), area.height()));

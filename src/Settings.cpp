@@ -2,6 +2,9 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+#include <cmath>
+
 namespace ovqt {
 
 Settings::Settings()
@@ -19,6 +22,20 @@ QVariant Settings::valueOrStoreDefault(QSettings& settings, const QString& key, 
         return defaultValue;
     }
     return value;
+}
+
+int Settings::boundedInt(const QString& key, int defaultValue, int minimum, int maximum) {
+    // Read as a real, so that "1e300" or a number past the integer range is cut rather than read as 0.
+    const double value = boundedReal(key, defaultValue, minimum, maximum);
+    return static_cast<int>(std::lround(value));
+}
+
+double Settings::boundedReal(const QString& key, const QVariant& defaultValue, double minimum, double maximum) {
+    bool isNumber = false;
+    double value = valueOrStoreDefault(key, defaultValue).toDouble(&isNumber);
+    if (!isNumber) value = 0.0;
+    if (std::isnan(value)) value = defaultValue.toDouble();
+    return std::clamp(value, minimum, maximum);
 }
 
 }  // namespace ovqt

@@ -17,6 +17,12 @@ public:
     // default is returned. No type check is made: the caller converts.
     QVariant valueOrStoreDefault(const QString& key, const QVariant& defaultValue);
     static QVariant valueOrStoreDefault(QSettings& settings, const QString& key, const QVariant& defaultValue);
+
+    // The key's number within [minimum, maximum], read as valueOrStoreDefault does: a number outside is cut to
+    // the nearer end (infinities too), a text that is no number reads as 0 and is cut likewise, and NaN, which
+    // has no nearer end, gives the default. The stored text is left as it is.
+    int boundedInt(const QString& key, int defaultValue, int minimum, int maximum);
+    double boundedReal(const QString& key, const QVariant& defaultValue, double minimum, double maximum);
 };
 
 }  // namespace ovqt

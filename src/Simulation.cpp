@@ -128,7 +128,7 @@ Simulation::Simulation(QWidget* parent) : QWidget(parent), _ui(new Ui::Simulatio
     _ui->btn_repeat->setChecked(settings.valueOrStoreDefault("Simulation/control.repeat", true).toBool());
     _ui->btn_shuffle->setChecked(settings.valueOrStoreDefault("Simulation/control.shuffle", false).toBool());
     _ui->sbx_frameRate->setRange(1, 1024);
-    _ui->sbx_frameRate->setValue(settings.valueOrStoreDefault("Simulation/control.frameRate", 24).toInt());
+    _ui->sbx_frameRate->setValue(settings.boundedInt("Simulation/control.frameRate", 24, 1, 1024));
     _ui->sbx_port->setRange(3550, 50000);
     _ui->lbl_position->setFont(Operation::monospaceFont());
     _ui->lbl_frameRate->setFont(Operation::monospaceFont());
@@ -317,7 +317,7 @@ void Simulation::onChangeDataSource(const QString& source) {
     if (socket) {
         _ui->btn_action->setIcon(QIcon(":/start.png"));
         _ui->btn_action->setToolTip("start " + source.toLower());
-        _ui->sbx_port->setValue(settings.valueOrStoreDefault("Simulation/" + source.toLower() + ".port", 3550).toInt());
+        _ui->sbx_port->setValue(settings.boundedInt("Simulation/" + source.toLower() + ".port", 3550, 3550, 50000));
         if (source == "client") {
             _ui->led_address->setText(
                 settings.valueOrStoreDefault("Simulation/" + source.toLower() + ".address", "localhost").toString());

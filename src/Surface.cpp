@@ -93,8 +93,8 @@ Surface::Surface(QWidget* parent)
         contourButton->setToolTip("contour color");
     }
 
-    _ui->sbx_contours->setValue(Settings().valueOrStoreDefault("Surface/contours", 3).toInt());
-    _ui->sbx_contour_size->setValue(Settings().valueOrStoreDefault("Surface/contourSize", 1).toInt());
+    _ui->sbx_contours->setValue(Settings().boundedInt("Surface/contours", 3, 0, 99));
+    _ui->sbx_contour_size->setValue(Settings().boundedInt("Surface/contourSize", 1, 1, 99));
     _ui->progressBar->hide();
 
     for (QDoubleSpinBox* box : {_ui->sbx_min_inputA, _ui->sbx_max_inputA, _ui->sbx_min_inputB, _ui->sbx_max_inputB,
@@ -120,8 +120,8 @@ Surface::Surface(QWidget* parent)
     connect(this, &Surface::progress, _ui->progressBar, &QProgressBar::setValue);
 
     _ui->btn_generate->setIcon(QIcon(":/surface.png"));
-    _ui->sbx_width->setValue(Settings().valueOrStoreDefault("Surface/width", 256).toInt());
-    _ui->sbx_height->setValue(Settings().valueOrStoreDefault("Surface/height", 256).toInt());
+    _ui->sbx_width->setValue(Settings().boundedInt("Surface/width", 256, 8, 4096));
+    _ui->sbx_height->setValue(Settings().boundedInt("Surface/height", 256, 8, 4096));
 
     _ui->canvas->installEventFilter(new CallbackFilter(this, &Surface::toolTipFilter, this));
     updateLabels();
@@ -329,7 +329,8 @@ std::pair<double, double> Surface::finiteRange() const {
 }
 
 void Surface::drawContours(QPaintDevice* device) const {
-    const int n = Settings().valueOrStoreDefault("Surface/contours", 5).toInt();
+    // The ranges of the boxes: the file may hold any number, and each level costs a pass over the grid.
+    const int n = Settings().boundedInt("Surface/contours", 5, 0, 99);
     // Infinite outputs would put every level at infinity; the finite ones give the lines that can be seen.
     const auto [low, high] = finiteRange();
     if (!(low <= high) || n <= 0) return;
@@ -341,7 +342,7 @@ void Surface::drawContours(QPaintDevice* device) const {
 
     QPen pen;
     pen.setBrush(QBrush(_ui->skins->activeColor(), Qt::SolidPattern));
-    pen.setWidth(Settings().valueOrStoreDefault("Surface/contourSize", 1).toInt());
+    pen.setWidth(Settings().boundedInt("Surface/contourSize", 1, 1, 99));
     QPainter painter(device);
     painter.setRenderHints(QPainter::RenderHints());
     painter.setPen(pen);

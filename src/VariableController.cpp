@@ -186,9 +186,9 @@ VariableController::VariableController(QWidget* parent) : QWidget(parent), _ui(s
     bool isNumber = false;
     int resolution =
         Settings().valueOrStoreDefault("GraphicVariable/sliderResolution", defaultSliderResolution).toInt(&isNumber);
-    // A slider of no positions would divide by zero in both mappings.
+    // A slider of no positions would divide by zero in both mappings; a million is finer than any screen.
     if (!isNumber) resolution = defaultSliderResolution;
-    resolution = std::max(1, resolution);
+    resolution = std::clamp(resolution, 1, 1000000);
     for (QSlider* slider : {_ui->sld_horizontal, _ui->sld_vertical}) {
         slider->setRange(0, resolution);
         slider->setPageStep(static_cast<int>(resolution * 0.05));

@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <limits>
+
 class SettingsTest : public QObject {
     Q_OBJECT
 private slots:
@@ -31,6 +33,42 @@ private slots:
     void valuesOfTheWrongFormReadAsZero() {
         ovqt::Settings().setValue("maxRecentFiles", "abc");
         QCOMPARE(ovqt::Settings().valueOrStoreDefault("maxRecentFiles", 10).toInt(), 0);
+        // A bounded read cuts that 0 like any other number.
+        QCOMPARE(ovqt::Settings().boundedInt("maxRecentFiles", 10, 5, 20), 5);
+    }
+
+    // Numbers beyond either end are cut, whatever their form; text reads as 0, NaN as the default.
+    void boundedRead_data() {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<int>("integer");
+        QTest::addColumn<double>("real");
+        const double inf = std::numeric_limits<double>::infinity();
+        QTest::newRow("missing") << QVariant() << 7 << 7.0;
+        QTest::newRow("inside") << QVariant(12) << 12 << 12.0;
+        QTest::newRow("inside, as text") << QVariant(" 12 ") << 12 << 12.0;
+        QTest::newRow("fraction") << QVariant("12.6") << 13 << 12.6;
+        QTest::newRow("lowest") << QVariant(-20) << -20 << -20.0;
+        QTest::newRow("highest") << QVariant(20) << 20 << 20.0;
+        QTest::newRow("INT_MAX") << QVariant(std::numeric_limits<int>::max()) << 20 << 20.0;
+        QTest::newRow("INT_MIN") << QVariant(std::numeric_limits<int>::min()) << -20 << -20.0;
+        QTest::newRow("past the integers") << QVariant("2147483648") << 20 << 20.0;
+        QTest::newRow("1e300") << QVariant("1e300") << 20 << 20.0;
+        QTest::newRow("-1e300") << QVariant(-1e300) << -20 << -20.0;
+        QTest::newRow("inf") << QVariant("inf") << 20 << 20.0;
+        QTest::newRow("-inf") << QVariant(-inf) << -20 << -20.0;
+        QTest::newRow("nan") << QVariant("nan") << 7 << 7.0;
+        QTest::newRow("text") << QVariant("abc") << 0 << 0.0;
+        QTest::newRow("empty") << QVariant("") << 0 << 0.0;
+    }
+    void boundedRead() {
+        QFETCH(QVariant, stored);
+        QFETCH(int, integer);
+        QFETCH(double, real);
+        if (stored.isValid()) ovqt::Settings().setValue("key", stored);
+        QCOMPARE(ovqt::Settings().boundedInt("key", 7, -20, 20), integer);
+        QCOMPARE(ovqt::Settings().boundedReal("key", 7, -20.0, 20.0), real);
+        // The stored text stays for the user to see and mend.
+        QCOMPARE(ovqt::Settings().value("key").toString(), (stored.isValid() ? stored : QVariant(7)).toString());
     }
 
     void nullDefaultReadsAsEmptyList() {
