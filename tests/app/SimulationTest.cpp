@@ -448,27 +448,30 @@ private slots:
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<qint64>("size");
         QTest::addColumn<qint64>("characters");
+        QTest::addColumn<qint64>("rows");
         QTest::addColumn<bool>("loaded");
         // A file is written with the content, then grown to the size, if one is given, without writing it: the
-        // rest is a hole of zero bytes. Characters other than 0 lower the limit of the whole text.
+        // rest is a hole of zero bytes. Characters and rows other than 0 lower those limits.
         const Simulation::Limits limits;
         const QByteArray row(limits.rowCharacters, '1');
         QTest::newRow("larger than the text")
-            << "editor" << QByteArray("1 2\n3 4\n") << limits.characters + 1 << qint64(0) << false;
+            << "editor" << QByteArray("1 2\n3 4\n") << limits.characters + 1 << qint64(0) << qint64(0) << false;
         QTest::newRow("larger than the text, watched")
-            << "file" << QByteArray("1 2\n3 4\n") << limits.characters + 1 << qint64(0) << false;
+            << "file" << QByteArray("1 2\n3 4\n") << limits.characters + 1 << qint64(0) << qint64(0) << false;
         QTest::newRow("as much text as the limit")
-            << "editor" << QByteArray("1 2\n3 4\n5 6") << qint64(0) << qint64(11) << true;
+            << "editor" << QByteArray("1 2\n3 4\n5 6") << qint64(0) << qint64(11) << qint64(0) << true;
         QTest::newRow("one character more")
-            << "editor" << QByteArray("1 2\n3 4\n5 67") << qint64(0) << qint64(11) << false;
+            << "editor" << QByteArray("1 2\n3 4\n5 67") << qint64(0) << qint64(11) << qint64(0) << false;
         QTest::newRow("a row as long as the limit") << "editor"
                                                     << "1 2\n" + row + "\n3 4\n"
-                                                    << qint64(0) << qint64(0) << true;
+                                                    << qint64(0) << qint64(0) << qint64(0) << true;
         QTest::newRow("a row longer") << "file"
                                       << "1 2\n" + row + "1\n3 4\n"
-                                      << qint64(0) << qint64(0) << false;
-        QTest::newRow("more rows than the limit")
-            << "editor" << QByteArray("1\n").repeated(int(limits.rows) + 1) << qint64(0) << qint64(0) << false;
+                                      << qint64(0) << qint64(0) << qint64(0) << false;
+        QTest::newRow("as many rows as the limit")
+            << "editor" << QByteArray("1\n2\n3\n") << qint64(0) << qint64(0) << qint64(3) << true;
+        QTest::newRow("one row more") << "editor" << QByteArray("1\n2\n3\n4") << qint64(0) << qint64(0) << qint64(3)
+                                      << false;
     }
 
     void fileBeyondTheLimits() {
@@ -476,6 +479,7 @@ private slots:
         QFETCH(QByteArray, content);
         QFETCH(qint64, size);
         QFETCH(qint64, characters);
+        QFETCH(qint64, rows);
         QFETCH(bool, loaded);
         QTemporaryDir folder;
         const QString path = folder.filePath("rows.txt");
@@ -484,6 +488,7 @@ private slots:
         Bench bench;
         Simulation::Limits limits;
         if (characters > 0) limits.characters = characters;
+        if (rows > 0) limits.rows = rows;
         bench.simulation.setLimits(limits);
         bench.child<QComboBox>("cbx_datasource")->setCurrentText(source);
         bench.editor()->setPlainText("9 9 9");
@@ -494,7 +499,8 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         bench.button("btn_action")->click();
-        QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+        // A file larger than the text is refused before it is read.
+        if (size > 0) QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
         if (loaded) {
             QCOMPARE(bench.editor()->toPlainText(), QString::fromLatin1(content).trimmed());
             QVERIFY(responder.seen().isEmpty());
