@@ -485,7 +485,7 @@ private slots:
         const QString path = folder.filePath("rows.txt");
         writeFile(path, content);
         if (size > 0) QVERIFY(QFile::resize(path, size));
-        Bench bench;
+        Bench& bench = sharedBench();
         Simulation::Limits limits;
         if (characters > 0) limits.characters = characters;
         if (rows > 0) limits.rows = rows;
@@ -668,7 +668,7 @@ private slots:
         writeFile(path, "1 2\n");
         // Changes are reported by hand here, one at a time.
         ovqt::Settings().setValue("Simulation/file.monitor", false);
-        Bench bench;
+        Bench& bench = sharedBench();
         Simulation::Limits limits;
         limits.characters = 20;
         limits.rows = 4;
