@@ -102,6 +102,15 @@ qint64 residentBytes() {
     return pages.size() > 1 ? pages[1].toLongLong() * getpagesize() : 0;
 }
 
+// Rows of consecutive numbers from 0, as many as make up the size.
+QByteArray numberedRows(int size) {
+    QByteArray bytes;
+    bytes.reserve(size + 16);
+    char row[16];
+    for (int number = 0; bytes.size() < size; ++number) bytes.append(row, qsnprintf(row, sizeof row, "%d\n", number));
+    return bytes;
+}
+
 // Sanitizers keep freed memory aside and map memory of their own: there the process's size tells nothing.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 const bool residentMemoryTells = false;
@@ -304,7 +313,7 @@ private slots:
         // Lowered, so that a few MiB reach them; memory at the limits is small beside what the peer sends.
         Simulation::Limits limits;
         limits.characters = 1024 * 1024;
-        limits.rows = 20000;
+        limits.rows = 10000;
         window.simulation->setLimits(limits);
 
         QTcpServer server;
@@ -329,9 +338,8 @@ private slots:
             responder.answer("Connection Error", QDialogButtonBox::Ok);
         }
 
-        // Numbered rows, 4 MiB of them: some 700000 rows, thirty-five times the limit.
-        QByteArray bytes;
-        for (int row = 0; bytes.size() < 4 * 1024 * 1024; ++row) bytes += QByteArray::number(row) + '\n';
+        // Some 300000 rows, thirty times the limit.
+        static const QByteArray bytes = numberedRows(2 * 1024 * 1024);
         const qint64 before = residentBytes();
         qint64 peak = before;
         qint64 longestPause = 0;
@@ -373,8 +381,8 @@ private slots:
         QVERIFY(responder.seen().first().header.contains("Simulation data reached its limits"));
         QVERIFY2(longestPause < 1000, qPrintable(QString::number(longestPause)));
         // The editor's rows at about 500 bytes each and its text, and a margin for the peer's own copy of what it
-        // sends, the 4 MiB queue of received text and the sockets' buffers. Unlimited, the rows alone took 300 MB.
-        const qint64 margin = 48 * 1024 * 1024;
+        // sends, the 4 MiB queue of received text and the sockets' buffers. Unlimited, the process grew by some 80 MB.
+        const qint64 margin = 32 * 1024 * 1024;
         const qint64 bound = limits.rows * 512 + limits.characters * 4 + margin;
         qInfo("resident memory grew by %lld bytes at most (bound %lld); the longest pause was %lld ms", peak - before,
               bound, longestPause);
