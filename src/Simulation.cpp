@@ -101,6 +101,40 @@ bool paintRowBackgrounds(QObject* watched, QEvent* event, QWidget* widget) {
     return false;
 }
 
+QString limitsText(const Simulation::Limits& limits) {
+    return QString("The simulation holds at most %1 characters of text, %2 rows and %3 characters in a row.")
+        .arg(limits.characters)
+        .arg(limits.rows)
+        .arg(limits.rowCharacters);
+}
+
+// Counts rows against the room that the limits leave, row by row, so that a reader can stop at the first row
+// that does not fit instead of reading on.
+class Room {
+public:
+    explicit Room(const Simulation::Limits& limits) : _limits(limits) {}
+    // The room left after the editor's rows; rows appended to an empty editor start in its one empty row.
+    Room(const Simulation::Limits& limits, const QTextDocument* document) : _limits(limits) {
+        if (document->isEmpty()) return;
+        _characters = document->characterCount() - 1;
+        _rows = document->blockCount();
+    }
+    // Counts the row when it fits; false when it is too long or there is no room left for it.
+    bool take(qint64 length) {
+        if (length > _limits.rowCharacters || _rows >= _limits.rows || _characters + 1 + length > _limits.characters)
+            return false;
+        _characters += 1 + length;
+        ++_rows;
+        return true;
+    }
+
+private:
+    const Simulation::Limits& _limits;
+    // The characters of the text, each row's line end counted before it; the first row has none.
+    qint64 _characters = -1;
+    qint64 _rows = 0;
+};
+
 }  // namespace
 
 Simulation::Simulation(QWidget* parent) : QWidget(parent), _ui(new Ui::Simulation) {
@@ -202,6 +236,10 @@ EngineController* Simulation::engineController() const { return _controller; }
 QColor Simulation::rowBackground(int row) const {
     return backgroundOf(_ui->pteInputs->document()->findBlockByNumber(row).userState());
 }
+
+void Simulation::setLimits(const Limits& limits) { _limits = limits; }
+
+const Simulation::Limits& Simulation::limits() const { return _limits; }
 
 std::vector<VariableController*> Simulation::inputViews() const {
     Variables* panel = _controller ? _controller->inputPanel() : nullptr;
@@ -365,20 +403,39 @@ bool Simulation::loadFile() {
     _lastFile = path;
 
     QFile file(path);
-    QStringList lines;
+    QString text;
     bool ok = file.open(QIODevice::ReadOnly | QIODevice::Text);
-    if (ok) {
+    // A file larger than the text may be is refused before it is read.
+    bool fits = !ok || file.size() <= _limits.characters;
+    if (ok && fits) {
+        text.reserve(static_cast<int>(file.size()));
         QTextStream stream(&file);
-        while (!stream.atEnd()) lines.append(stream.readLine());
+        Room room(_limits);
+        bool first = true;
+        while (!stream.atEnd()) {
+            // A line too long for a row is read only as far as it shows that.
+            const QString line = stream.readLine(_limits.rowCharacters + 1);
+            fits = room.take(line.size());
+            if (!fits) break;
+            if (!first) text += '\n';
+            text += line;
+            first = false;
+        }
         ok = stream.status() == QTextStream::Ok && file.error() == QFileDevice::NoError;
-        if (ok) _readPosition = stream.pos();
+        if (ok && fits) _readPosition = stream.pos();
         file.close();
     }
     if (!ok) {
         fileError(this, "File could not be read.", path);
         return false;
     }
-    _ui->pteInputs->setPlainText(lines.join("\n"));
+    if (!fits) {
+        MessageBox::error(this, "File Error", Operation::preformatted("File exceeds the limits of the simulation."),
+                          path + "\n\n" + limitsText(_limits));
+        return false;
+    }
+    _ui->pteInputs->setPlainText(text);
+    _rowsDropped = false;
     return true;
 }
 
@@ -416,25 +473,36 @@ void Simulation::onChangeFile(const QString& path) {
     QFile file(path);
     QStringList lines;
     qint64 position = _readPosition;
+    bool dropped = dropsRows();
     bool ok = file.open(QIODevice::ReadOnly | QIODevice::Text);
-    if (ok) {
+    if (ok && !dropped) {
         QTextStream stream(&file);
         // A file that shrank below the read position is read on from its new end.
         ok = stream.seek(std::min(_readPosition, file.size()));
+        Room room(_limits, _ui->pteInputs->document());
+        // Reading stops at the first line that does not fit: whatever the file grew by, it is read no further.
+        const auto take = [&](const QString& line) {
+            dropped = !room.take(line.size());
+            if (!dropped) lines.append(line);
+        };
+        const int longest = _limits.rowCharacters + 1;
         // A line end added after a last line that had none yields an empty first line: nothing new.
-        const QString first = stream.readLine();
-        if (!first.isEmpty()) lines.append(first);
-        while (!stream.atEnd()) lines.append(stream.readLine());
+        const QString first = stream.readLine(longest);
+        if (!first.isEmpty()) take(first);
+        while (!dropped && !stream.atEnd()) take(stream.readLine(longest));
         ok = ok && stream.status() == QTextStream::Ok && file.error() == QFileDevice::NoError;
         position = std::min(stream.pos(), file.size());
-        file.close();
     }
+    // Dropped text is skipped: the file is read on from its end as it is now.
+    if (ok && dropped) position = file.size();
+    file.close();
     if (!ok) {
         fileError(this, "File could no longer be read.", path);
         return;
     }
     _readPosition = position;
-    _ui->pteInputs->appendPlainText(lines.join("\n"));
+    if (!dropped || !lines.isEmpty()) _ui->pteInputs->appendPlainText(lines.join("\n"));
+    if (dropped) dropRows();
 }
 
 void Simulation::stopWatchingFile() {
@@ -629,14 +697,47 @@ void Simulation::onConnectionEvent() {
 
 void Simulation::onReceiveMessage(const QString& message) {
     QPlainTextEdit* editor = _ui->pteInputs;
+    if (dropsRows()) return;
+    const int length = fittingLength(message);
     const int position = editor->textCursor().position();
-    {
+    if (length >= 0) {
         // Nothing under the lock may show a box or serve events: the frame of a moved cursor comes after it.
         const QMutexLocker locker(&_mutex);
         const QSignalBlocker blocker(editor);
-        editor->appendPlainText(message);
+        editor->appendPlainText(length == message.size() ? message : message.left(length));
     }
     if (editor->textCursor().position() != position) onCursorChanged();
+    if (length < message.size()) dropRows();
+}
+
+int Simulation::fittingLength(const QString& rows) const {
+    Room room(_limits, _ui->pteInputs->document());
+    int length = -1;
+    for (int start = 0;;) {
+        int end = rows.indexOf('\n', start);
+        if (end < 0) end = rows.size();
+        if (!room.take(end - start)) return length;
+        length = end;
+        if (end == rows.size()) return length;
+        start = end + 1;
+    }
+}
+
+bool Simulation::dropsRows() {
+    if (_rowsDropped && _ui->pteInputs->document()->isEmpty()) _rowsDropped = false;
+    return _rowsDropped;
+}
+
+void Simulation::dropRows() {
+    if (_rowsDropped) return;
+    _rowsDropped = true;
+    // Said once the slot has returned: no box may serve events while a socket hands on its messages.
+    QTimer::singleShot(0, this, [this]() {
+        MessageBox::error(this, "Simulation Error",
+                          Operation::preformatted("Simulation data reached its limits: further rows are dropped "
+                                                  "until the editor is emptied."),
+                          limitsText(_limits));
+    });
 }
 
 void Simulation::onClickSend() {

@@ -43,6 +43,20 @@ public:
     // colour; invalid for a row not applied since it was written. Display only: it is no part of the text.
     QColor rowBackground(int row) const;
 
+    // The most that a file or a peer may put into the editor, so that neither exhausts memory nor holds the window
+    // up for long; typing is not limited. A file beyond any limit is refused whole. Rows appended from the watched
+    // file or the peers beyond them are dropped, and so is everything after them until the editor is emptied.
+    struct Limits {
+        // The whole text, line ends included; a file's size in bytes.
+        qint64 characters = 64 * 1024 * 1024;
+        qint64 rows = 1024 * 1024;
+        // One row: as long as the largest message a peer hands on at once.
+        int rowCharacters = 64 * 1024;
+    };
+    // Tests lower the limits to reach them quickly.
+    void setLimits(const Limits& limits);
+    const Limits& limits() const;
+
 public slots:
     void onChangeEngine();
     // Applies the row under the editor's cursor: sets the input values, evaluates once and colours the row.
@@ -93,6 +107,14 @@ private:
     bool isServerListening() const;
     bool isClientConnected() const;
 
+    // The length of the leading whole rows of the text that the editor can still take within the limits: the
+    // text's length when all of it fits, -1 when not even its first row does.
+    int fittingLength(const QString& rows) const;
+    // Drops appended rows from now on and says so once.
+    void dropRows();
+    // Whether appended rows are dropped; emptying the editor lets them in again.
+    bool dropsRows();
+
     QPointer<EngineController> _controller;
     QTimer _frameTimer;
     QTimer _secondTimer;
@@ -107,6 +129,8 @@ private:
     std::unique_ptr<ClientSocket> _client;
     // The client whose connectToServer is on the stack, if any.
     ClientSocket* _connectingClient = nullptr;
+    Limits _limits;
+    bool _rowsDropped = false;
     std::unique_ptr<Ui::Simulation> _ui;
 };
 

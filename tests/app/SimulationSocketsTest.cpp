@@ -11,6 +11,8 @@
 #include "ov/variable/InputVariable.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -22,7 +24,10 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
 #include <memory>
+
+#include <unistd.h>
 
 using ovqt::Simulation;
 using ovqt::test::ModalResponder;
@@ -88,6 +93,30 @@ QByteArray receive(QTcpSocket& peer, int size) {
     });
     return bytes;
 }
+
+// The process's resident memory in bytes, 0 when it cannot be read.
+qint64 residentBytes() {
+    QFile statm("/proc/self/statm");
+    if (!statm.open(QIODevice::ReadOnly)) return 0;
+    const QList<QByteArray> pages = statm.readAll().split(' ');
+    return pages.size() > 1 ? pages[1].toLongLong() * getpagesize() : 0;
+}
+
+// Rows of consecutive numbers from 0, as many as make up the size.
+QByteArray numberedRows(int size) {
+    QByteArray bytes;
+    bytes.reserve(size + 16);
+    char row[16];
+    for (int number = 0; bytes.size() < size; ++number) bytes.append(row, qsnprintf(row, sizeof row, "%d\n", number));
+    return bytes;
+}
+
+// Sanitizers keep freed memory aside and map memory of their own: there the process's size tells nothing.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+const bool residentMemoryTells = false;
+#else
+const bool residentMemoryTells = true;
+#endif
 
 // A controller with a two-input engine and a simulation window bound to it.
 struct Window {
@@ -268,6 +297,96 @@ private slots:
                          seen.header.contains("Unable to connect to the given server and port."),
                      qPrintable(seen.header));
         }
+    }
+
+    void floodingPeer_data() {
+        QTest::addColumn<QString>("source");
+        QTest::newRow("server") << "server";
+        QTest::newRow("client") << "client";
+    }
+
+    void floodingPeer() {
+        QFETCH(QString, source);
+        ModalResponder responder;
+        responder.answer("Simulation Error", QDialogButtonBox::Ok);
+        Window window;
+        // Lowered, so that a few MiB reach them; memory at the limits is small beside what the peer sends.
+        Simulation::Limits limits;
+        limits.characters = 1024 * 1024;
+        limits.rows = 10000;
+        window.simulation->setLimits(limits);
+
+        QTcpServer server;
+        std::unique_ptr<QTcpSocket> peer;
+        if (source == "server") {
+            const quint16 port = freePort();
+            QVERIFY(port != 0);
+            window.choose("server", port);
+            window.action()->click();
+            peer.reset(new QTcpSocket);
+            peer->connectToHost(QHostAddress::LocalHost, port);
+            QVERIFY(peer->waitForConnected(2000));
+        } else {
+            QVERIFY(listenOnFreePort(server, QHostAddress::LocalHost));
+            window.choose("client", server.serverPort(), "127.0.0.1");
+            window.action()->click();
+            QCOMPARE(window.action()->toolTip(), QString("stop client"));
+            QVERIFY(waitFor([&]() { return server.hasPendingConnections(); }));
+            peer.reset(server.nextPendingConnection());
+            peer->setParent(nullptr);
+            // The peer leaves at the end: the window says so.
+            responder.answer("Connection Error", QDialogButtonBox::Ok);
+        }
+
+        // Some 300000 rows, thirty times the limit.
+        static const QByteArray bytes = numberedRows(2 * 1024 * 1024);
+        const qint64 before = residentBytes();
+        qint64 peak = before;
+        qint64 longestPause = 0;
+        QElapsedTimer clock;
+        QTimer tick;
+        tick.setInterval(10);
+        connect(&tick, &QTimer::timeout, &tick, [&]() {
+            longestPause = std::max(longestPause, clock.restart());
+            peak = std::max(peak, residentBytes());
+        });
+        clock.start();
+        tick.start();
+        peer->write(bytes);
+        QVERIFY(waitFor([&]() { return peer->bytesToWrite() == 0; }, 30000));
+        peer->disconnectFromHost();
+        // Everything sent has been taken once the window has no connection left.
+        if (source == "server") {
+            auto* connections = window.child<QLabel>("lbl_connections");
+            QVERIFY(waitFor([&]() {
+                window.simulation->onEachSecond();
+                return connections->text() == "0";
+            }));
+        } else {
+            QVERIFY(waitFor([&]() { return responder.pending() == 0; }));
+        }
+        QCoreApplication::processEvents();
+        tick.stop();
+
+        // The rows before the limit are all there, in order; a row split over two reads counts as two.
+        QPlainTextEdit* editor = window.editor();
+        QCOMPARE(editor->blockCount(), int(limits.rows));
+        QString kept = editor->toPlainText();
+        kept.remove('\n');
+        QString sent = QString::fromLatin1(bytes);
+        sent.remove('\n');
+        QVERIFY(sent.startsWith(kept));
+        QCOMPARE(responder.pending(), 0);
+        QCOMPARE(responder.seen().size(), source == "server" ? 1 : 2);
+        QVERIFY(responder.seen().first().header.contains("Simulation data reached its limits"));
+        QVERIFY2(longestPause < 1000, qPrintable(QString::number(longestPause)));
+        // The editor's rows at about 500 bytes each and its text, and a margin for the peer's own copy of what it
+        // sends, the 4 MiB queue of received text and the sockets' buffers. Unlimited, the process grew by some 80 MB.
+        const qint64 margin = 32 * 1024 * 1024;
+        const qint64 bound = limits.rows * 512 + limits.characters * 4 + margin;
+        qInfo("resident memory grew by %lld bytes at most (bound %lld); the longest pause was %lld ms", peak - before,
+              bound, longestPause);
+        if (residentMemoryTells) QVERIFY2(peak - before <= bound, qPrintable(QString::number(peak - before)));
     }
 
     void stopDuringTheConnectionWait_data() {

@@ -13,12 +13,14 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFrame>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -119,6 +121,12 @@ void writeFile(const QString& path, const QByteArray& content) {
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     QCOMPARE(file.write(content), content.size());
+}
+
+void appendToFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::Append));
+    QCOMPARE(file.write(bytes), bytes.size());
 }
 
 }  // namespace
@@ -506,6 +514,82 @@ private slots:
         QVERIFY(!bench.child<QFrame>("frm_watchingFile")->isVisibleTo(&bench.simulation));
     }
 
+    void fileBeyondTheLimits_data() {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<qint64>("characters");
+        QTest::addColumn<qint64>("rows");
+        QTest::addColumn<bool>("loaded");
+        // A file is written with the content, then grown to the size, if one is given, without writing it: the
+        // rest is a hole of zero bytes. Characters and rows other than 0 lower those limits.
+        const Simulation::Limits limits;
+        const QByteArray row(limits.rowCharacters, '1');
+        QTest::newRow("larger than the text")
+            << "editor" << QByteArray("1 2\n3 4\n") << limits.characters + 1 << qint64(0) << qint64(0) << false;
+        QTest::newRow("larger than the text, watched")
+            << "file" << QByteArray("1 2\n3 4\n") << limits.characters + 1 << qint64(0) << qint64(0) << false;
+        QTest::newRow("as much text as the limit")
+            << "editor" << QByteArray("1 2\n3 4\n5 6") << qint64(0) << qint64(11) << qint64(0) << true;
+        QTest::newRow("one character more")
+            << "editor" << QByteArray("1 2\n3 4\n5 67") << qint64(0) << qint64(11) << qint64(0) << false;
+        QTest::newRow("a row as long as the limit") << "editor"
+                                                    << "1 2\n" + row + "\n3 4\n"
+                                                    << qint64(0) << qint64(0) << qint64(0) << true;
+        QTest::newRow("a row longer") << "file"
+                                      << "1 2\n" + row + "1\n3 4\n"
+                                      << qint64(0) << qint64(0) << qint64(0) << false;
+        QTest::newRow("as many rows as the limit")
+            << "editor" << QByteArray("1\n2\n3\n") << qint64(0) << qint64(0) << qint64(3) << true;
+        QTest::newRow("one row more") << "editor" << QByteArray("1\n2\n3\n4") << qint64(0) << qint64(0) << qint64(3)
+                                      << false;
+    }
+
+    void fileBeyondTheLimits() {
+        QFETCH(QString, source);
+        QFETCH(QByteArray, content);
+        QFETCH(qint64, size);
+        QFETCH(qint64, characters);
+        QFETCH(qint64, rows);
+        QFETCH(bool, loaded);
+        QTemporaryDir folder;
+        const QString path = folder.filePath("rows.txt");
+        writeFile(path, content);
+        if (size > 0) QVERIFY(QFile::resize(path, size));
+        Bench& bench = sharedBench();
+        Simulation::Limits limits;
+        if (characters > 0) limits.characters = characters;
+        if (rows > 0) limits.rows = rows;
+        bench.simulation.setLimits(limits);
+        bench.child<QComboBox>("cbx_datasource")->setCurrentText(source);
+        bench.editor()->setPlainText("9 9 9");
+        ScriptedFileDialogs dialogs;
+        dialogs.push(path);
+        ModalResponder responder;
+        if (!loaded) responder.answer("File Error", QDialogButtonBox::Ok);
+        QElapsedTimer clock;
+        clock.start();
+        bench.button("btn_action")->click();
+        // A file larger than the text is refused before it is read.
+        if (size > 0) QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+        if (loaded) {
+            QCOMPARE(bench.editor()->toPlainText(), QString::fromLatin1(content).trimmed());
+            QVERIFY(responder.seen().isEmpty());
+            return;
+        }
+        QCOMPARE(responder.seen().size(), 1);
+        QCOMPARE(responder.seen().first().header,
+                 ovqt::Operation::preformatted("File exceeds the limits of the simulation."));
+        QCOMPARE(responder.seen().first().body,
+                 path + QString("\n\nThe simulation holds at most %1 characters of text, %2 rows and %3 characters "
+                                "in a row.")
+                            .arg(limits.characters)
+                            .arg(limits.rows)
+                            .arg(limits.rowCharacters));
+        QCOMPARE(bench.editor()->toPlainText(), QString("9 9 9"));
+        QVERIFY(!bench.child<QFrame>("frm_watchingFile")->isVisibleTo(&bench.simulation));
+    }
+
     void watchedFileAppends() {
         QTemporaryDir folder;
         const QString path = folder.filePath("a rather long name for a file of rows <b>&amp;.txt");
@@ -632,6 +716,73 @@ private slots:
         writeFile(path, "1 2\n5 6\n");
         bench.simulation.onChangeFile(path);
         QCOMPARE(bench.editor()->toPlainText(), QString("1 2\n5 6"));
+    }
+
+    void watchedFileGrowingBeyondTheLimits_data() {
+        QTest::addColumn<QByteArray>("growth");
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<QString>("rows");
+        // The file holds "1 2" and its line end when loaded; it grows by the bytes, then to the size if one is
+        // given, the rest a hole of zero bytes that reads as one line.
+        QTest::newRow("text") << QByteArray("3 4 5 6\n7 8 9 10\n11 12\n") << qint64(0) << "1 2\n3 4 5 6\n7 8 9 10";
+        QTest::newRow("rows") << QByteArray("3\n4\n5\n6\n") << qint64(0) << "1 2\n3\n4\n5";
+        QTest::newRow("a row too long") << QByteArray("3 4\n5 6 7 8 9\n10\n") << qint64(0) << "1 2\n3 4";
+        QTest::newRow("grown by a gigabyte") << QByteArray("3 4\n") << (qint64(1) << 30) << "1 2\n3 4";
+    }
+
+    void watchedFileGrowingBeyondTheLimits() {
+        QFETCH(QByteArray, growth);
+        QFETCH(qint64, size);
+        QFETCH(QString, rows);
+        QTemporaryDir folder;
+        const QString path = folder.filePath("rows.txt");
+        writeFile(path, "1 2\n");
+        // Changes are reported by hand here, one at a time.
+        ovqt::Settings().setValue("Simulation/file.monitor", false);
+        Bench& bench = sharedBench();
+        Simulation::Limits limits;
+        limits.characters = 20;
+        limits.rows = 4;
+        limits.rowCharacters = 8;
+        bench.simulation.setLimits(limits);
+        bench.child<QComboBox>("cbx_datasource")->setCurrentText("file");
+        ScriptedFileDialogs dialogs;
+        dialogs.push(path);
+        bench.button("btn_action")->click();
+        ModalResponder responder;
+        responder.answer("Simulation Error", [](QWidget* box) {
+            ovqt::test::saveScreenshot(box, "simulation-rows-dropped");
+            box->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        });
+
+        appendToFile(path, growth);
+        if (size > 0) QVERIFY(QFile::resize(path, size));
+        QElapsedTimer clock;
+        clock.start();
+        bench.simulation.onChangeFile(path);
+        QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(bench.editor()->toPlainText(), rows);
+        QTRY_COMPARE(responder.seen().size(), 1);
+        QCOMPARE(responder.seen().first().header,
+                 ovqt::Operation::preformatted(
+                     "Simulation data reached its limits: further rows are dropped until the editor is emptied."));
+        QCOMPARE(responder.seen().first().body,
+                 QString("The simulation holds at most 20 characters of text, 4 rows and 8 characters in a row."));
+
+        // Said once: what the file adds meanwhile is dropped without a word.
+        appendToFile(path, "20 21\n");
+        bench.simulation.onChangeFile(path);
+        QCoreApplication::processEvents();
+        QCOMPARE(responder.seen().size(), 1);
+        QCOMPARE(bench.editor()->toPlainText(), rows);
+
+        // Emptied, the editor takes rows again: those the file adds from then on.
+        bench.button("btn_clear")->click();
+        appendToFile(path, "30\n");
+        bench.simulation.onChangeFile(path);
+        QCOMPARE(bench.editor()->toPlainText(), QString("30"));
+        QCoreApplication::processEvents();
+        QCOMPARE(responder.seen().size(), 1);
     }
 
     void screenshotPlaying() {
