@@ -141,15 +141,16 @@ const Bounded tolerance{"Benchmark/tolerance", {intMax, 0, 1e300, 1e-6, 0}};
 // "maxRecentFiles" (INT_MIN reads as -1, which keeps every file; a text as 0, which keeps none).
 struct MainWindowTaken {
     bool maximized;
-    int left;  // and top, where the window is not maximised
+    bool centred;  // a stored place that meets no screen counts as none
+    int left;      // and top, where the window is neither maximised nor centred
     int recentFiles;
     bool imExFillsTheScreen;
 };
-const std::array<MainWindowTaken, 5> mainWindowTaken{{{true, 0, 1, true},
-                                                      {false, -QWIDGETSIZE_MAX, 1, false},
-                                                      {true, 0, 1, true},
-                                                      {false, 0, 1, false},
-                                                      {false, 0, 0, false}}};
+const std::array<MainWindowTaken, 5> mainWindowTaken{{{true, false, 0, 1, true},
+                                                      {false, true, 0, 1, false},
+                                                      {true, false, 0, 1, true},
+                                                      {false, false, 0, 1, false},
+                                                      {false, true, 0, 0, false}}};
 
 bool same(double value, double expected) {
     // The benchmark's summary writes the tolerance with six significant digits.
@@ -316,8 +317,11 @@ private slots:
         const QRect screen = window.screen()->geometry();
         QCOMPARE(window.isMaximized(), placed.maximized);
         if (!placed.maximized) {
+            QRect centred(0, 0, 1024, 800);
+            centred.moveCenter(screen.center());
+            const QPoint expected = placed.centred ? centred.topLeft() : QPoint(placed.left, placed.left);
             // The offscreen platform moves a window whose frame would stand left of or above the screen.
-            QCOMPARE(window.geometry().topLeft(), QPoint(placed.left + 2, placed.left + 2));
+            QCOMPARE(window.geometry().topLeft(), expected + QPoint(2, 2));
             QVERIFY(window.width() <= screen.width() && window.height() <= screen.height());
         }
 
