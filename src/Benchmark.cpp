@@ -203,7 +203,7 @@ void Benchmark::onClickStart() {
     ov::Benchmark benchmark(_engine.getName(), &_engine, tolerance);
     if (!prepare(benchmark)) return;
 
-    // A run in progress ends after the run in hand; its summary and its finished() still arrive.
+    // A run in progress ends before its next row; its summary and its finished() still arrive.
     _thread->stop();
     _thread->setBenchmark(std::move(benchmark));
     _thread->setRuns(_ui->sbx_runs->value());
