@@ -77,6 +77,7 @@ Benchmark::Benchmark(QWidget* parent) : QWidget(parent, Qt::Tool) {
 }
 
 Benchmark::~Benchmark() {
+    Operation::disconnectChildren(this);
     // The worker evaluates this window's engine: it must be done before the engine goes.
     _thread->stop();
 }

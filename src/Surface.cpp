@@ -158,7 +158,7 @@ Surface::Surface(QWidget* parent)
     _ui->ckx_stretch->setChecked(stretch);
 }
 
-Surface::~Surface() = default;
+Surface::~Surface() { Operation::disconnectChildren(this); }
 
 void Surface::setEngine(ov::Engine* engine) {
     _engine = *engine;
