@@ -67,13 +67,13 @@ std::unique_ptr<ov::Engine> heater() {
     return std::unique_ptr<ov::Engine>(ov::OvlImporter("\n").fromFile(ovqt::test::fixture("heater.ovl").toStdString()));
 }
 
-// The heater with a centroid of many samples: a fraction of a millisecond a row, so that one run over a grid of
-// 100,000 rows lasts about half a minute, as one over the window's largest grid would on a fast engine, while
+// The heater with a centroid of a million samples: a few milliseconds a row, so that one run over a grid of
+// 10,000 rows lasts about half a minute, as one over the window's largest grid would on a fast engine, while
 // the grid itself stays small.
 std::unique_ptr<ov::Engine> slowHeater() {
     QFile file(ovqt::test::fixture("heater.ovl"));
     if (!file.open(QIODevice::ReadOnly)) qFatal("no heater");
-    const QString text = QString::fromUtf8(file.readAll()).replace("Centroid 100", "Centroid 100000");
+    const QString text = QString::fromUtf8(file.readAll()).replace("Centroid 100", "Centroid 1000000");
     return std::unique_ptr<ov::Engine>(ov::OvlImporter("\n").fromString(text.toStdString()));
 }
 
@@ -576,7 +576,7 @@ private slots:
             ~Delete() { delete window.data(); }
         } deleteAtTheEnd{window};
         child<QSpinBox>(*window, "sbx_runs")->setValue(100);
-        child<QSpinBox>(*window, "sbx_input_values")->setValue(100000);
+        child<QSpinBox>(*window, "sbx_input_values")->setValue(10000);
         child<QPushButton>(*window, "btn_start")->click();
         // The first run has begun and is far from its end.
         QTRY_COMPARE_WITH_TIMEOUT(child<QProgressBar>(*window, "progressBar")->value(), 1, 20000);
@@ -587,6 +587,9 @@ private slots:
         QObject context;
         QObject::connect(thread, QOverload<const QString&>::of(&ovqt::BenchmarkThread::progress), &context,
                          [&texts](const QString& text) { texts << text; });
+        // A user who changes the values before pressing Start again waits for the stop, not for a new grid.
+        if (stop == "start") child<QSpinBox>(*window, "sbx_input_values")->setValue(10);
+        // Each of these waits for the worker, so it returns only after the worker has ended.
         QElapsedTimer clock;
         clock.start();
         if (stop == "delete window") {
@@ -597,23 +600,27 @@ private slots:
             mainWindow.reset();
         }
         const qint64 elapsed = clock.elapsed();
-        qInfo("%s: the worker ended after %lld ms", qPrintable(stop), static_cast<long long>(elapsed));
+        qInfo("%s: the worker had ended after %lld ms", qPrintable(stop), static_cast<long long>(elapsed));
         QVERIFY2(elapsed < 1000, qPrintable(QString::number(elapsed) + " ms"));
         QCOMPARE(window.isNull(), stop != "start");
         QCOMPARE(thread.isNull(), stop != "start");
+        QVERIFY(stop != "start" || thread->isRunning());
 
         // The stopped run gave no time and still ended with its summary, of no finished run.
-        QTRY_VERIFY_WITH_TIMEOUT(texts.join('\n').contains("SUMMARY"), 5000);
-        const QString text = texts.join('\n');
-        QVERIFY2(!text.contains("t(1):") && text.contains("\nruns: 0\n"), qPrintable(text));
+        const auto stoppedRun = [&texts] {
+            QStringList run;
+            for (const QString& text : qAsConst(texts)) {
+                run << text;
+                if (text.contains("SUMMARY")) return run.join('\n');
+            }
+            return QString();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(!stoppedRun().isEmpty(), 5000);
+        QVERIFY2(!stoppedRun().contains("t(1):") && stoppedRun().contains("\nruns: 0\n"), qPrintable(stoppedRun()));
         if (stop != "start") return;
 
-        // Start went on with a new run, which goes as quickly with the window.
-        QVERIFY(thread->isRunning());
-        clock.restart();
-        delete window;
-        QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed()) + " ms"));
-        QVERIFY(thread.isNull());
+        // Start went on with a new run, whose title follows that summary.
+        QTRY_VERIFY_WITH_TIMEOUT(texts.join('\n').indexOf("\nRun\t", stoppedRun().size()) >= 0, 5000);
         QCoreApplication::processEvents();
     }
 };
