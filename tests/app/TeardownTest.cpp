@@ -106,10 +106,14 @@ private slots:
         QFETCH(QString, focus);
         QFETCH(bool, deleteMainWindow);
 
-        auto* mainWindow = new ovqt::QtOvinta;
+        // Only the windows that belong to the main window are made by it.
+        ovqt::QtOvinta* mainWindow = nullptr;
+        if (QStringList{"surface", "simulation", "colors", "main window"}.contains(window)) {
+            mainWindow = new ovqt::QtOvinta;
+            mainWindow->setEngine(engineOf(window == "main window" ? "takagi_sugeno.ovl" : "heater.ovl"));
+            mainWindow->show();
+        }
         QPointer<ovqt::QtOvinta> mainGuard = mainWindow;
-        mainWindow->setEngine(engineOf(window == "main window" ? "takagi_sugeno.ovl" : "heater.ovl"));
-        mainWindow->show();
         std::unique_ptr<ov::Engine> engine(engineOf("heater.ovl"));
         QPointer<QWidget> tool;
         if (window == "surface") {
