@@ -52,7 +52,7 @@ About::About(QWidget* parent) : QDialog(parent), _ui(std::make_unique<Ui::About>
     connect(ok, &QPushButton::clicked, this, &About::accept);
 }
 
-About::~About() = default;
+About::~About() { Operation::disconnectChildren(this); }
 
 void About::onClickShowLicense() {
     QFile file(":/license.txt");

@@ -77,6 +77,7 @@ Benchmark::Benchmark(QWidget* parent) : QWidget(parent, Qt::Tool) {
 }
 
 Benchmark::~Benchmark() {
+    Operation::disconnectChildren(this);
     // The worker evaluates this window's engine: it must be done before the engine goes.
     _thread->stop();
 }
@@ -204,7 +205,7 @@ void Benchmark::onClickStart() {
     ov::Benchmark benchmark(_engine.getName(), &_engine, tolerance);
     if (!prepare(benchmark)) return;
 
-    // A run in progress ends after the run in hand; its summary and its finished() still arrive.
+    // A run in progress ends before its next row; its summary and its finished() still arrive.
     _thread->stop();
     _thread->setBenchmark(std::move(benchmark));
     _thread->setRuns(_ui->sbx_runs->value());

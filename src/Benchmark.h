@@ -31,7 +31,8 @@ public:
     static constexpr qint64 maximumCombinations = 99999999;
 
     explicit Benchmark(QWidget* parent = nullptr);
-    // Stops a run in progress after the run in hand and waits for the worker before anything is destroyed.
+    // Stops a run in progress, the run in hand included, and waits for the worker before anything is
+    // destroyed.
     ~Benchmark() override;
 
     // The window works on a copy of the engine from now on.

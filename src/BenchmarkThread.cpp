@@ -34,9 +34,13 @@ int BenchmarkThread::runs() const { return _runs.load(); }
 
 void BenchmarkThread::stop() {
     _runs.store(0);
+    // Only the request's flag is touched while the worker runs the benchmark.
+    _benchmark.requestStop();
     wait();
     // The worker released the mutex as its last act of a run.
     const std::lock_guard<std::mutex> lock(_mutex);
+    // A request that came after the last row of the last run is still pending: the next run must not see it.
+    _benchmark.withdrawStopRequest();
 }
 
 qint64 BenchmarkThread::truncatedTime(double nanoseconds) {
@@ -76,6 +80,8 @@ void BenchmarkThread::run() {
             if (i > runs) break;
             emit progress(static_cast<int>(static_cast<qint64>(i) * 100 / runs));
             const ov::scalar nanoseconds = _benchmark.runOnce();
+            // A stopped run has no time; the summary covers the runs finished before it.
+            if (std::isnan(nanoseconds)) break;
             emit progress(runLine(i, nanoseconds, unit));
         }
         const std::vector<ov::Benchmark::Result> results =

@@ -17,7 +17,7 @@ class BenchmarkThread : public QThread {
     Q_OBJECT
 public:
     explicit BenchmarkThread(QObject* parent = nullptr);
-    // Stops a run in progress after the run in hand and waits for it.
+    // Stops a run in progress, the run in hand included, and waits for it.
     ~BenchmarkThread() override;
 
     // The benchmark, its engine and the time unit are the worker's while it runs: set them only while the
@@ -26,11 +26,13 @@ public:
     void setTimeUnit(int unit);
     int timeUnit() const;
 
-    // The number of runs; may be changed at any time: the worker reads it before every run, and 0 stops it.
+    // The number of runs; may be changed at any time: the worker reads it before every run, and 0 ends it
+    // after the run in hand.
     void setRuns(int runs);
     int runs() const;
-    // Sets the runs to 0 and waits until the worker has finished; afterwards this thread sees everything the
-    // worker did, the engine it evaluated included.
+    // Sets the runs to 0, asks the run in hand to end before its next row, which a grid of millions of rows
+    // would make wait for minutes, and waits until the worker has finished; afterwards this thread sees
+    // everything the worker did, the engine it evaluated included.
     void stop();
 
     // The nanoseconds truncated towards zero; NaN gives 0 and values beyond the range saturate.

@@ -95,6 +95,7 @@ Colors::Colors(QWidget* parent, Qt::WindowFlags flags) : QWidget(parent, flags |
 }
 
 Colors::~Colors() {
+    Operation::disconnectChildren(this);
     // The preview points into the engine and its fuzzy output into the implication: it goes first.
     _controller.reset();
     _implication.reset();

@@ -56,6 +56,7 @@ QLineEdit* headerEdit(QWidget* parent, const QString& name) {
 EngineController::EngineController(QWidget* parent) : QWidget(parent), _engine("") {}
 
 EngineController::~EngineController() {
+    Operation::disconnectChildren(this);
     // The working engine is destroyed before the child widgets: the views that point into it must go first,
     // while a view's last commit (typed text on focus-out) still finds its variable.
     clearPanels();

@@ -190,7 +190,7 @@ ImEx::ImEx(QWidget* parent) : MessageBox(parent), _editor(new QTextEdit(this)) {
     connect(_editor, &QTextEdit::cursorPositionChanged, this, &ImEx::updateLineColumnCount);
 }
 
-ImEx::~ImEx() = default;
+ImEx::~ImEx() { Operation::disconnectChildren(this); }
 
 void ImEx::dropButton(QDialogButtonBox::StandardButton which) {
     if (QPushButton* push = button(which)) {

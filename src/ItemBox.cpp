@@ -1,5 +1,7 @@
 #include "ItemBox.h"
 
+#include "Operation.h"
+
 #include "ov/rule/RuleBlock.h"
 #include "ov/term/Term.h"
 #include "ov/variable/InputVariable.h"
@@ -22,6 +24,8 @@ ItemBox::ItemBox(QWidget* parent) : MessageBox(parent), _list(new QListWidget(th
     _list->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     setBodyWidget(_list);
 }
+
+ItemBox::~ItemBox() { Operation::disconnectChildren(this); }
 
 QListWidget* ItemBox::listWidget() const { return _list; }
 

@@ -24,6 +24,7 @@ class ItemBox : public MessageBox {
     Q_OBJECT
 public:
     explicit ItemBox(QWidget* parent);
+    ~ItemBox() override;
 
     QListWidget* listWidget() const;
 

@@ -48,7 +48,7 @@ MessageBox::MessageBox(QWidget* parent, int type, const QString& title, const QS
     setButtons(buttons, defaultButton);
 }
 
-MessageBox::~MessageBox() = default;
+MessageBox::~MessageBox() { Operation::disconnectChildren(this); }
 
 void MessageBox::setType(int type) {
     _type = type;

@@ -270,6 +270,10 @@ void Operation::removeContextHelpButton(QWidget* widget) {
     widget->setWindowFlags(widget->windowFlags() & ~Qt::WindowContextHelpButtonHint);
 }
 
+void Operation::disconnectChildren(QObject* receiver) {
+    for (QObject* child : receiver->findChildren<QObject*>()) QObject::disconnect(child, nullptr, receiver, nullptr);
+}
+
 QWidget* Operation::mainWindowOf(QWidget* widget, int level, int maxLevel) {
     for (; widget && level < maxLevel; widget = widget->parentWidget(), ++level) {
         if (qobject_cast<QMainWindow*>(widget)) return widget;

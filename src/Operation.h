@@ -12,6 +12,7 @@
 #include <iosfwd>
 #include <vector>
 
+class QObject;
 class QPixmap;
 class QTextEdit;
 class QWidget;
@@ -73,6 +74,10 @@ public:
 
     static QFont monospaceFont();
     static void removeContextHelpButton(QWidget* widget);
+    // Cuts every connection from the object's descendants to the object itself. A window's destructor calls it
+    // first: while its children are hidden during destruction, a spin box commits typed text and a line edit
+    // finishes editing, which would call a slot of the half-destroyed window.
+    static void disconnectChildren(QObject* receiver);
     // The first main window among the widget and its ancestors up to maxLevel, else the desktop widget.
     static QWidget* mainWindowOf(QWidget* widget, int level = 0, int maxLevel = 30);
     // The setting "permanentToolTips", read once per run.

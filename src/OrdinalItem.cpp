@@ -88,6 +88,8 @@ void OrdinalItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* /*opt
     const double low = scene.left() + s;
     const double high = scene.right() - s;
     const double centre = low + (high - low) * (x - minimum) / (maximum - minimum);
+    // A range near the largest double overflows on the way: such a bar has no place to be drawn at.
+    if (!std::isfinite(centre - s) || !std::isfinite(centre + s)) return;
     _bar = QRectF(QPointF(centre - s, scene.top()), QPointF(centre + s, scene.bottom()));
 
     drawBar(painter, _bar, color());

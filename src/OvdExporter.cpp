@@ -110,7 +110,7 @@ OvdExporter::OvdExporter(QWidget* parent) : QWidget(parent), _engine(""), _ui(ne
     connect(_ui->sbx_input_values, QOverload<int>::of(&QSpinBox::valueChanged), this, &OvdExporter::onChangeValue);
     connect(_ui->btn_browse_input, &QToolButton::clicked, this, &OvdExporter::onClickBrowseFromFile);
     connect(_ui->btn_browse_output, &QToolButton::clicked, this, &OvdExporter::onClickBrowseToFile);
-    connect(_ui->cbx_save_file, &QCheckBox::clicked, _ui->led_to_file, [this] { _ui->led_to_file->setFocus(); });
+    connect(_ui->cbx_save_file, &QCheckBox::clicked, this, [this] { _ui->led_to_file->setFocus(); });
     connect(_ui->lst_inputVariables, &QListWidget::itemClicked, this, &OvdExporter::onChangeValue);
     connect(_ui->lst_inputVariables, &QListWidget::customContextMenuRequested, this,
             &OvdExporter::onRequestContextMenuOnInputVariables);
@@ -119,7 +119,7 @@ OvdExporter::OvdExporter(QWidget* parent) : QWidget(parent), _engine(""), _ui(ne
     connect(_ui->led_from_file, &QLineEdit::textChanged, this, &OvdExporter::onChangeInputFileName);
 }
 
-OvdExporter::~OvdExporter() = default;
+OvdExporter::~OvdExporter() { Operation::disconnectChildren(this); }
 
 void OvdExporter::setEngine(const ov::Engine* engine) {
     _engine = *engine;

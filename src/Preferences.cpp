@@ -57,7 +57,7 @@ Preferences::Preferences(QWidget* parent) : QDialog(parent), _ui(std::make_uniqu
     connect(_ui->ted_preferences, &QPlainTextEdit::textChanged, this, &Preferences::onChangePreferences);
 }
 
-Preferences::~Preferences() = default;
+Preferences::~Preferences() { Operation::disconnectChildren(this); }
 
 QPlainTextEdit* Preferences::editor() const { return _ui->ted_preferences; }
 

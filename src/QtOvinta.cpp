@@ -122,6 +122,7 @@ QtOvinta::QtOvinta() : QMainWindow(nullptr), _exporter("  ", "\n"), _referenceEn
 }
 
 QtOvinta::~QtOvinta() {
+    Operation::disconnectChildren(this);
     _referenceEngine.reset();
     delete _softwareUpdate;
     delete _codeWindow.data();

@@ -131,8 +131,8 @@ RScriptExporter::RScriptExporter(QWidget* parent) : QWidget(parent), _engine("")
     connect(_ui->btn_browse_input, &QToolButton::clicked, this, &RScriptExporter::onClickBrowseFromFile);
     connect(_ui->btn_browse_output, &QToolButton::clicked, this, &RScriptExporter::onClickBrowseToFile);
     connect(_ui->btn_browse_df, &QToolButton::clicked, this, &RScriptExporter::onClickBrowseExportOvdFile);
-    connect(_ui->cbx_exportOvd, &QCheckBox::clicked, _ui->led_exportOvd, [this] { _ui->led_exportOvd->setFocus(); });
-    connect(_ui->cbx_save_file, &QCheckBox::clicked, _ui->led_to_file, [this] { _ui->led_to_file->setFocus(); });
+    connect(_ui->cbx_exportOvd, &QCheckBox::clicked, this, [this] { _ui->led_exportOvd->setFocus(); });
+    connect(_ui->cbx_save_file, &QCheckBox::clicked, this, [this] { _ui->led_to_file->setFocus(); });
     connect(_ui->lst_outputVariables, &QListWidget::itemClicked, this, &RScriptExporter::onChangeValue);
     connect(_ui->lst_outputVariables, &QListWidget::customContextMenuRequested, this,
             &RScriptExporter::onRequestContextMenuOnInputVariables);
@@ -146,7 +146,7 @@ RScriptExporter::RScriptExporter(QWidget* parent) : QWidget(parent), _engine("")
     connect(_ui->led_exportOvd, &QLineEdit::textChanged, this, &RScriptExporter::onChangeDatasetFileName);
 }
 
-RScriptExporter::~RScriptExporter() = default;
+RScriptExporter::~RScriptExporter() { Operation::disconnectChildren(this); }
 
 void RScriptExporter::setEngine(const ov::Engine* engine) {
     _engine = *engine;

@@ -241,7 +241,7 @@ RuleBlockController::RuleBlockController(QWidget* parent) : QWidget(parent), _ui
     _ui->ted_rules->setFont(Operation::monospaceFont());
 }
 
-RuleBlockController::~RuleBlockController() = default;
+RuleBlockController::~RuleBlockController() { Operation::disconnectChildren(this); }
 
 void RuleBlockController::connectByText(QComboBox* box, void (RuleBlockController::*slot)(const QString&)) {
     // Every change of the entry counts, also between entries of the same text (none and the empty name).

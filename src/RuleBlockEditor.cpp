@@ -212,7 +212,7 @@ RuleBlockEditor::RuleBlockEditor(QWidget* parent) : QDialog(parent), ruleBlock("
     }
 }
 
-RuleBlockEditor::~RuleBlockEditor() = default;
+RuleBlockEditor::~RuleBlockEditor() { Operation::disconnectChildren(this); }
 
 void RuleBlockEditor::loadRuleBlock(const ov::RuleBlock* block, const ov::Engine* engine) {
     _engine = engine;

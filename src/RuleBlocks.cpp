@@ -69,7 +69,7 @@ RuleBlocks::RuleBlocks(QWidget* parent) : QWidget(parent), _ui(std::make_unique<
     connect(this, &RuleBlocks::changedRuleBlock, this, &RuleBlocks::updateButtons);
 }
 
-RuleBlocks::~RuleBlocks() = default;
+RuleBlocks::~RuleBlocks() { Operation::disconnectChildren(this); }
 
 ov::Engine* RuleBlocks::engine() const { return _engine; }
 

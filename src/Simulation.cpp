@@ -209,8 +209,7 @@ Simulation::Simulation(QWidget* parent) : QWidget(parent), _ui(new Ui::Simulatio
 
 Simulation::~Simulation() {
     // The form's widgets outlive this part of the window: nothing they emit while going may reach it.
-    disconnect(_ui->pteInputs, nullptr, this, nullptr);
-    disconnect(_ui->cbx_datasource, nullptr, this, nullptr);
+    Operation::disconnectChildren(this);
     // Closing ends the sources and both timers before the form goes.
     stopWatchingFile();
     stopServer();

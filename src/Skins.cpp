@@ -37,7 +37,7 @@ Skins::Skins(QWidget* parent, Qt::WindowFlags flags) : QWidget(parent, flags) {
           buttonIconSize);
 }
 
-Skins::~Skins() = default;
+Skins::~Skins() { Operation::disconnectChildren(this); }
 
 void Skins::setup(const QColor& minimum, const QColor& maximum, const QColor& active, int opacity, int iconSize) {
     _ui = std::make_unique<Ui::Skins>();

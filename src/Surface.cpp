@@ -158,7 +158,7 @@ Surface::Surface(QWidget* parent)
     _ui->ckx_stretch->setChecked(stretch);
 }
 
-Surface::~Surface() = default;
+Surface::~Surface() { Operation::disconnectChildren(this); }
 
 void Surface::setEngine(ov::Engine* engine) {
     _engine = *engine;
@@ -256,7 +256,8 @@ void Surface::computeGrid(ov::Variable* inputA, ov::Variable* inputB, ov::Variab
         return;
     }
     paintImage(width, height);
-    restore.active = false;
+    // The wait cursor is the generation's own: re-colouring alone sets none and takes none back.
+    restore.now();
 }
 
 void Surface::paintImage(int width, int height) {
@@ -290,7 +291,6 @@ void Surface::paintImage(int width, int height) {
     showImage();
     _ui->btn_generate->setEnabled(true);
     _ui->progressBar->hide();
-    QApplication::restoreOverrideCursor();
 }
 
 void Surface::updateColors() {

@@ -210,7 +210,7 @@ TermEditor::TermEditor(QWidget* parent)
 
 TermEditor::~TermEditor() {
     // A focused box commits its text when it is destroyed, which must not reach this half-destroyed panel.
-    for (QObject* child : findChildren<QObject*>()) disconnect(child, nullptr, this, nullptr);
+    Operation::disconnectChildren(this);
 }
 
 void TermEditor::setVariableController(VariableController* view) { _view = view; }

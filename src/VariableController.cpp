@@ -235,7 +235,7 @@ VariableController::VariableController(QWidget* parent) : QWidget(parent), _ui(s
             Qt::QueuedConnection);
 }
 
-VariableController::~VariableController() = default;
+VariableController::~VariableController() { Operation::disconnectChildren(this); }
 
 void VariableController::setPreview(bool preview) { _preview = preview; }
 

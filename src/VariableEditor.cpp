@@ -118,7 +118,7 @@ VariableEditor::VariableEditor(QWidget* parent) : QDialog(parent), _ui(std::make
     connect(_ui->btn_ovl, &QPushButton::clicked, this, &VariableEditor::onClickOvl);
 }
 
-VariableEditor::~VariableEditor() = default;
+VariableEditor::~VariableEditor() { Operation::disconnectChildren(this); }
 
 ov::Variable* VariableEditor::variable() const { return _variable.get(); }
 

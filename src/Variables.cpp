@@ -85,7 +85,7 @@ Variables::Variables(int kind, QWidget* parent)
     connect(this, &Variables::changedVariable, this, &Variables::updateButtons);
 }
 
-Variables::~Variables() = default;
+Variables::~Variables() { Operation::disconnectChildren(this); }
 
 int Variables::kind() const { return _kind; }
 

@@ -4,6 +4,7 @@
 #include "ov/imex/OvdExporter.h"
 #include "ov/ov.h"
 
+#include <atomic>
 #include <cstddef>
 #include <iosfwd>
 #include <string>
@@ -17,6 +18,7 @@ class OutputVariable;
 
 // The engine is borrowed: it must outlive the benchmark's use and keep its variables between prepare,
 // run and results. Running overwrites the engine's input and output values. Copies share the engine.
+// One thread runs a benchmark at a time; requestStop may come from any other.
 class Benchmark {
 public:
     // Fixed underlying types: a number outside an enumeration is still a valid argument and is answered.
@@ -30,10 +32,12 @@ public:
 
     // tolerance: the largest difference between an expected and an obtained value that is not an error.
     explicit Benchmark(const std::string& name = "", Engine* engine = null, scalar tolerance = ov::macheps());
-    Benchmark(const Benchmark& other) = default;
-    Benchmark& operator=(const Benchmark& other) = default;
-    Benchmark(Benchmark&& other) = default;
-    Benchmark& operator=(Benchmark&& other) = default;
+    // Copies share the engine and own their lists; neither a copy nor a benchmark assigned to keeps a stop
+    // request, which belongs to the runs of the object it was made for.
+    Benchmark(const Benchmark& other);
+    Benchmark& operator=(const Benchmark& other);
+    Benchmark(Benchmark&& other) noexcept;
+    Benchmark& operator=(Benchmark&& other) noexcept;
     virtual ~Benchmark();
 
     // Replaces the expected rows by the rows of numbers read from OVD text, up to that many lines (-1: all).
@@ -44,14 +48,25 @@ public:
     // Throws ov::Exception without an engine.
     virtual void prepare(int values, OvdExporter::ScopeOfValues scope);
 
-    // Restarts the engine and evaluates every expected row once; the run's duration in nanoseconds.
+    // Restarts the engine and evaluates every expected row once; the run's duration in nanoseconds, NaN
+    // for a run that a stop request ended.
     virtual scalar runOnce();
     // Evaluates every expected row that many times; the durations in nanoseconds, also appended to the
     // times. Throws ov::Exception without an engine or for a row shorter than the inputs, and passes on
-    // the engine's errors; a failed run leaves the times unchanged.
+    // the engine's errors; a failed run leaves the times unchanged. A stop request ends the runs before
+    // the next row without an exception: only the runs finished before it give durations.
     virtual std::vector<scalar> run(std::size_t times);
     // Empties the obtained rows and the times.
     virtual void reset();
+
+    // Asks the run in progress to end before its next row; safe from any thread while another one runs. A
+    // request made while no run is in progress ends the next run before its first row. The run that ends
+    // on a request withdraws it, adds no duration and empties the obtained rows, which it had only partly
+    // overwritten; the benchmark is then ready for the next run.
+    void requestStop();
+    // Withdraws a request that no run has taken yet.
+    void withdrawStopRequest();
+    bool isStopRequested() const;
 
     // Whether the expected rows carry a value for every variable of the engine and a run has obtained as many.
     virtual bool canComputeErrors() const;
@@ -118,6 +133,8 @@ private:
     std::vector<std::vector<scalar>> _obtained;
     std::vector<scalar> _times;
     scalar _tolerance;
+    // Read once before every row of a run, so a request from another thread ends the run in hand.
+    std::atomic<bool> _stopRequested{false};
 };
 
 }  // namespace ov

@@ -70,6 +70,48 @@ void forEachDifference(const Engine* engine, const std::vector<std::vector<scala
 Benchmark::Benchmark(const std::string& name, Engine* engine, scalar tolerance)
     : _name(name), _engine(engine), _tolerance(tolerance) {}
 
+Benchmark::Benchmark(const Benchmark& other)
+    : _name(other._name),
+      _engine(other._engine),
+      _expected(other._expected),
+      _obtained(other._obtained),
+      _times(other._times),
+      _tolerance(other._tolerance) {}
+
+Benchmark& Benchmark::operator=(const Benchmark& other) {
+    if (this != &other) {
+        _name = other._name;
+        _engine = other._engine;
+        _expected = other._expected;
+        _obtained = other._obtained;
+        _times = other._times;
+        _tolerance = other._tolerance;
+    }
+    _stopRequested.store(false);
+    return *this;
+}
+
+Benchmark::Benchmark(Benchmark&& other) noexcept
+    : _name(std::move(other._name)),
+      _engine(other._engine),
+      _expected(std::move(other._expected)),
+      _obtained(std::move(other._obtained)),
+      _times(std::move(other._times)),
+      _tolerance(other._tolerance) {}
+
+Benchmark& Benchmark::operator=(Benchmark&& other) noexcept {
+    if (this != &other) {
+        _name = std::move(other._name);
+        _engine = other._engine;
+        _expected = std::move(other._expected);
+        _obtained = std::move(other._obtained);
+        _times = std::move(other._times);
+        _tolerance = other._tolerance;
+    }
+    _stopRequested.store(false);
+    return *this;
+}
+
 Benchmark::~Benchmark() = default;
 
 void Benchmark::prepare(std::istream& reader, int numberOfLines) {
@@ -118,7 +160,10 @@ void Benchmark::prepare(int values, OvdExporter::ScopeOfValues scope) {
     } while (Operation::increment(indexes, static_cast<int>(inputs) - 1, minima, maxima));
 }
 
-scalar Benchmark::runOnce() { return run(1).front(); }
+scalar Benchmark::runOnce() {
+    const std::vector<scalar> durations = run(1);
+    return durations.empty() ? nan : durations.front();
+}
 
 std::vector<scalar> Benchmark::run(std::size_t times) {
     if (_engine == null) {
@@ -130,7 +175,19 @@ std::vector<scalar> Benchmark::run(std::size_t times) {
     const std::size_t inputs = inputVariables.size();
     const std::size_t variables = inputs + outputVariables.size();
 
+    // Ends the runs on a stop request: the finished ones count, the stopped one leaves nothing behind.
+    const auto stopped = [this, &runTimes](std::size_t finished) {
+        _stopRequested.store(false);
+        _obtained.clear();
+        runTimes.resize(finished);
+        _times.insert(_times.end(), runTimes.begin(), runTimes.end());
+        return runTimes;
+    };
+
     for (std::size_t r = 0; r < times; ++r) {
+        if (_stopRequested.load(std::memory_order_relaxed)) {
+            return stopped(r);
+        }
         // Sized before the clock starts, reusing the rows of an earlier run, so that the measured loop
         // only writes into them.
         _obtained.resize(_expected.size());
@@ -141,6 +198,9 @@ std::vector<scalar> Benchmark::run(std::size_t times) {
 
         const auto start = std::chrono::steady_clock::now();
         for (std::size_t i = 0; i < _expected.size(); ++i) {
+            if (_stopRequested.load(std::memory_order_relaxed)) {
+                return stopped(r);
+            }
             const std::vector<scalar>& expected = _expected[i];
             if (expected.size() < inputs) {
                 throw Exception("[benchmark error] the number of input values given <" +
@@ -169,6 +229,12 @@ void Benchmark::reset() {
     _obtained.clear();
     _times.clear();
 }
+
+void Benchmark::requestStop() { _stopRequested.store(true); }
+
+void Benchmark::withdrawStopRequest() { _stopRequested.store(false); }
+
+bool Benchmark::isStopRequested() const { return _stopRequested.load(); }
 
 bool Benchmark::canComputeErrors() const {
     if (_engine == null || _expected.empty() || _obtained.empty() || _expected.size() != _obtained.size()) {

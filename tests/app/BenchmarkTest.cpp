@@ -1,9 +1,11 @@
 // The benchmark window and its worker thread: counts of combinations, units, the run and summary text of real
-// runs, dataset errors, restarting during runs and deleting the window mid-run, and saving the summary.
+// runs, dataset errors, restarting during runs and deleting the window mid-run, stopping a long run in hand, and
+// saving the summary.
 #include "Benchmark.h"
 #include "BenchmarkThread.h"
 #include "MessageBox.h"
 #include "Operation.h"
+#include "QtOvinta.h"
 #include "Settings.h"
 
 #include "support/TestMain.h"
@@ -17,6 +19,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -62,6 +65,16 @@ namespace {
 
 std::unique_ptr<ov::Engine> heater() {
     return std::unique_ptr<ov::Engine>(ov::OvlImporter("\n").fromFile(ovqt::test::fixture("heater.ovl").toStdString()));
+}
+
+// The heater with a centroid of a million samples: a few milliseconds a row, so that one run over a grid of
+// 10,000 rows lasts about half a minute, as one over the window's largest grid would on a fast engine, while
+// the grid itself stays small.
+std::unique_ptr<ov::Engine> slowHeater() {
+    QFile file(ovqt::test::fixture("heater.ovl"));
+    if (!file.open(QIODevice::ReadOnly)) qFatal("no heater");
+    const QString text = QString::fromUtf8(file.readAll()).replace("Centroid 100", "Centroid 1000000");
+    return std::unique_ptr<ov::Engine>(ov::OvlImporter("\n").fromString(text.toStdString()));
 }
 
 // An engine of that many inputs over [0, 1] and one output, without rules.
@@ -532,6 +545,83 @@ private slots:
         QVERIFY(thread.isNull());
         QCoreApplication::processEvents();
         QCOMPARE(responder.seen().size(), restarts);
+    }
+
+    // The worker stops the run in hand, which may last minutes, when the window goes, when Start asks for a new
+    // run and when the main window goes with the application: the wait is measured, well under a second.
+    void stopReachesTheRunInHand_data() {
+        QTest::addColumn<QString>("stop");
+        QTest::newRow("window deleted") << "delete window";
+        QTest::newRow("Start pressed again") << "start";
+        QTest::newRow("main window deleted") << "delete main window";
+    }
+    void stopReachesTheRunInHand() {
+        QFETCH(QString, stop);
+        std::unique_ptr<ov::Engine> engine = slowHeater();
+        std::unique_ptr<ovqt::QtOvinta> mainWindow;
+        QPointer<ovqt::Benchmark> window;
+        if (stop == "delete main window") {
+            mainWindow = std::make_unique<ovqt::QtOvinta>();
+            mainWindow->setEngine(engine.release());
+            QVERIFY(QMetaObject::invokeMethod(mainWindow.get(), "onBenchmark", Qt::DirectConnection));
+            window = mainWindow->findChild<ovqt::Benchmark*>();
+        } else {
+            window = new ovqt::Benchmark;
+            window->setEngine(engine.get());
+        }
+        QVERIFY(window);
+        // Whatever fails, no worker is left running.
+        struct Delete {
+            QPointer<ovqt::Benchmark>& window;
+            ~Delete() { delete window.data(); }
+        } deleteAtTheEnd{window};
+        child<QSpinBox>(*window, "sbx_runs")->setValue(100);
+        child<QSpinBox>(*window, "sbx_input_values")->setValue(10000);
+        child<QPushButton>(*window, "btn_start")->click();
+        // The first run has begun and is far from its end.
+        QTRY_COMPARE_WITH_TIMEOUT(child<QProgressBar>(*window, "progressBar")->value(), 1, 20000);
+        QVERIFY(window->thread()->isRunning());
+
+        QPointer<ovqt::BenchmarkThread> thread = window->thread();
+        QStringList texts;
+        QObject context;
+        QObject::connect(thread, QOverload<const QString&>::of(&ovqt::BenchmarkThread::progress), &context,
+                         [&texts](const QString& text) { texts << text; });
+        // A user who changes the values before pressing Start again waits for the stop, not for a new grid.
+        if (stop == "start") child<QSpinBox>(*window, "sbx_input_values")->setValue(10);
+        // Each of these waits for the worker, so it returns only after the worker has ended.
+        QElapsedTimer clock;
+        clock.start();
+        if (stop == "delete window") {
+            delete window;
+        } else if (stop == "start") {
+            child<QPushButton>(*window, "btn_start")->click();
+        } else {
+            mainWindow.reset();
+        }
+        const qint64 elapsed = clock.elapsed();
+        qInfo("%s: the worker had ended after %lld ms", qPrintable(stop), static_cast<long long>(elapsed));
+        QVERIFY2(elapsed < 1000, qPrintable(QString::number(elapsed) + " ms"));
+        QCOMPARE(window.isNull(), stop != "start");
+        QCOMPARE(thread.isNull(), stop != "start");
+        QVERIFY(stop != "start" || thread->isRunning());
+
+        // The stopped run gave no time and still ended with its summary, of no finished run.
+        const auto stoppedRun = [&texts] {
+            QStringList run;
+            for (const QString& text : qAsConst(texts)) {
+                run << text;
+                if (text.contains("SUMMARY")) return run.join('\n');
+            }
+            return QString();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(!stoppedRun().isEmpty(), 5000);
+        QVERIFY2(!stoppedRun().contains("t(1):") && stoppedRun().contains("\nruns: 0\n"), qPrintable(stoppedRun()));
+        if (stop != "start") return;
+
+        // Start went on with a new run, whose title follows that summary.
+        QTRY_VERIFY_WITH_TIMEOUT(texts.join('\n').indexOf("\nRun\t", stoppedRun().size()) >= 0, 5000);
+        QCoreApplication::processEvents();
     }
 };
 

@@ -134,6 +134,11 @@ QColor outline(const QColor& fill) {
     return result;
 }
 
+QStringList warnings;
+void collectWarnings(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type != QtDebugMsg && type != QtInfoMsg) warnings.append(message);
+}
+
 // The pixel of a picture of the whole view that shows the scene point.
 QColor pixelAt(const QImage& picture, const ovqt::GraphicVariable& view, const QPointF& scenePoint) {
     return picture.pixelColor(view.mapFromScene(scenePoint) + view.viewport()->pos());
@@ -530,6 +535,9 @@ private slots:
         QTest::newRow("integral empty range") << 1 << 5.0 << 5.0 << QStringList{"Triangle 0 5 10"} << 0 << QRectF();
         QTest::newRow("ordinal unbounded") << 2 << -kInf << kInf << QStringList{"Triangle 0 5 10"} << 0 << QRectF();
         QTest::newRow("cardinal nan range") << 3 << kNaN << 10.0 << QStringList{"Constant 7"} << 0 << QRectF();
+        // Finite ranges whose place on the scene overflows.
+        QTest::newRow("ordinal huge range") << 2 << -1.5e308 << 0.0 << QStringList{"Triangle 0 5 10"} << 0 << QRectF();
+        QTest::newRow("cardinal huge range") << 3 << -1.5e308 << 10.0 << QStringList{"Constant 7"} << 0 << QRectF();
     }
     void geometry() {
         QFETCH(int, mode);
@@ -542,10 +550,14 @@ private slots:
         const auto variable = makeVariable(false, definitions, kNaN, minimum, maximum);
         ovqt::GraphicVariable view(nullptr);
         QVERIFY(showGraph(view, variable.get(), mode));
+        warnings.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(collectWarnings);
         const QImage picture = view.grab().toImage();
         const QList<ovqt::GraphicTerm*> items = termItems(view);
+        const QRectF actual = item < items.size() ? items[item]->shape().boundingRect() : QRectF();
+        qInstallMessageHandler(previous);
         QCOMPARE(items.size(), definitions.size());
-        const QRectF actual = items[item]->shape().boundingRect();
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join("\n")));
         if (expected.isNull()) {
             QVERIFY2(actual.isNull(), qPrintable(QString("%1 %2 %3 %4")
                                                      .arg(actual.left())

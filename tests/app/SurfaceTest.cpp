@@ -1,6 +1,7 @@
 // The control surface: its grid, colours, contour lines, read-out and the window around them.
 #include "Operation.h"
 #include "Settings.h"
+#include "Skins.h"
 #include "Surface.h"
 
 #include "support/TestMain.h"
@@ -21,6 +22,7 @@
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QToolTip>
 
 #include <cmath>
@@ -137,6 +139,7 @@ private slots:
     void outOfMemoryEndsTheGeneration_data();
     void outOfMemoryEndsTheGeneration();
     void pixelsFollowTheOutput();
+    void recolouringLeavesTheCursorOfOthers();
     void nanColorComesFromTheSetting_data();
     void nanColorComesFromTheSetting();
     void constantOutputColoursWithoutWarning();
@@ -237,6 +240,24 @@ void SurfaceTest::outOfMemoryEndsTheGeneration() {
     QVERIFY(!QApplication::overrideCursor());
     QVERIFY(child<QPushButton>(&surface, "btn_generate")->isEnabled());
     QVERIFY(!child<QWidget>(&surface, "progressBar")->isVisibleTo(&surface));
+}
+
+// Only a generation sets the wait cursor, and it takes back that one alone.
+void SurfaceTest::recolouringLeavesTheCursorOfOthers() {
+    FormulaEngine engine([](double a, double) { return a; });
+    Surface surface;
+    QApplication::setOverrideCursor(QCursor(Qt::BusyCursor));
+    const auto busy = [] {
+        return QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::BusyCursor;
+    };
+    generate(surface, engine, 16, 8);
+    QVERIFY(busy());
+    surface.updateColors();
+    QVERIFY(busy());
+    child<ovqt::Skins>(&surface, "skins")->setButtonColor(child<QToolButton>(&surface, "btn_min_color"), Qt::red);
+    QVERIFY(busy());
+    QApplication::restoreOverrideCursor();
+    QVERIFY(!QApplication::overrideCursor());
 }
 
 void SurfaceTest::pixelsFollowTheOutput() {

@@ -8,15 +8,20 @@
 #include "ov/Operation.h"
 #include "ov/imex/OvdExporter.h"
 #include "ov/imex/OvlImporter.h"
+#include "ov/rule/RuleBlock.h"
+#include "ov/term/Triangle.h"
 #include "ov/variable/InputVariable.h"
 #include "ov/variable/OutputVariable.h"
 
+#include <atomic>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace ov {
@@ -513,6 +518,152 @@ TEST(BenchmarkTest, MeasuredLoopAllocatesNothingPerRow) {
     }
     // One row or 64: the same allocations outside the loop (the list of durations returned).
     EXPECT_EQ(allocations[0], allocations[1]);
+}
+
+// Stopping
+
+// A triangle that calls its hook before every membership, so a test acts from inside a run.
+class HookedTriangle final : public Term {
+public:
+    HookedTriangle(const std::string& name, scalar a, scalar b, scalar c) : Term(name), _shape("", a, b, c) {}
+    std::string className() const override { return "HookedTriangle"; }
+    std::string parameters() const override { return _shape.parameters(); }
+    void configure(const std::string& parameters) override { _shape.configure(parameters); }
+    Complexity complexity() const override { return _shape.complexity(); }
+    scalar membership(scalar x) const override {
+        ++calls;
+        if (hook) hook();
+        return _shape.membership(x);
+    }
+    HookedTriangle* clone() const override { return new HookedTriangle(*this); }
+
+    std::function<void()> hook;
+    mutable int calls = 0;
+
+private:
+    Triangle _shape;
+};
+
+// The heater whose one input term is hooked: one membership call per evaluated row.
+std::unique_ptr<Engine> hookedHeater(HookedTriangle** term) {
+    std::unique_ptr<Engine> engine = makeHeater();
+    *term = new HookedTriangle("cold", 0.0, 10.0, 20.0);
+    delete engine->getInputVariable(0)->removeTerm(0);
+    engine->getInputVariable(0)->addTerm(*term);
+    engine->getRuleBlock(0)->reloadRules(engine.get());
+    return engine;
+}
+
+TEST(BenchmarkTest, AStopEndsTheRunInHandBeforeItsNextRow) {
+    HookedTriangle* cold = nullptr;
+    std::unique_ptr<Engine> engine = hookedHeater(&cold);
+    Benchmark benchmark("heater", engine.get());
+    // Where the rule fires, so every output is a number.
+    benchmark.setExpected({{2}, {4}, {6}, {8}, {10}, {12}, {14}, {16}, {18}});
+    benchmark.run(1);
+    const Rows usual = benchmark.obtained();
+    ASSERT_EQ(9u, usual.size());
+
+    // Asked during the fourth row of the second run: the first run counts, the second ends before its fifth.
+    cold->calls = 0;
+    cold->hook = [&] {
+        if (cold->calls == 9 + 4) benchmark.requestStop();
+    };
+    std::vector<scalar> durations;
+    EXPECT_NO_THROW(durations = benchmark.run(3));
+    EXPECT_EQ(9 + 4, cold->calls);
+    ASSERT_EQ(1u, durations.size());
+    EXPECT_TRUE(std::isfinite(durations.front()));
+    ASSERT_EQ(2u, benchmark.times().size());
+    EXPECT_EQ(durations.front(), benchmark.times().back());
+    // Half of those rows would be of the stopped run and the rest zeros: none stays to count errors from.
+    EXPECT_TRUE(benchmark.obtained().empty());
+    EXPECT_FALSE(benchmark.canComputeErrors());
+    EXPECT_FALSE(benchmark.isStopRequested());
+
+    // The request was taken: the next runs are whole and give the usual rows.
+    cold->hook = nullptr;
+    EXPECT_EQ(2u, benchmark.run(2).size());
+    EXPECT_EQ(usual, benchmark.obtained());
+    EXPECT_EQ(4u, benchmark.times().size());
+    EXPECT_EQ("4", valueOf(benchmark.results(), "runs"));
+    EXPECT_EQ("9", valueOf(benchmark.results(), "evaluations"));
+}
+
+TEST(BenchmarkTest, AStopRequestedBetweenRunsEndsTheNextOneBeforeItsFirstRow) {
+    HookedTriangle* cold = nullptr;
+    std::unique_ptr<Engine> engine = hookedHeater(&cold);
+    Benchmark benchmark("", engine.get());
+    benchmark.setExpected({{5.0}, {15.0}});
+    benchmark.setTimes({7.0});
+
+    benchmark.requestStop();
+    EXPECT_TRUE(benchmark.isStopRequested());
+    scalar once = 0.0;
+    EXPECT_NO_THROW(once = benchmark.runOnce());
+    EXPECT_TRUE(std::isnan(once));
+    EXPECT_EQ(0, cold->calls);
+    EXPECT_EQ(std::vector<scalar>({7.0}), benchmark.times());
+    EXPECT_FALSE(benchmark.isStopRequested());
+    EXPECT_TRUE(benchmark.run(0).empty());
+
+    // A request withdrawn before any run took it stops nothing.
+    benchmark.requestStop();
+    benchmark.withdrawStopRequest();
+    EXPECT_TRUE(std::isfinite(benchmark.runOnce()));
+    EXPECT_EQ(2, cold->calls);
+    ASSERT_EQ(2u, benchmark.obtained().size());
+    EXPECT_EQ(2u, benchmark.times().size());
+
+    // A request belongs to the object it was made on: copies and benchmarks assigned to start without one.
+    benchmark.requestStop();
+    Benchmark copy(benchmark);
+    EXPECT_FALSE(copy.isStopRequested());
+    Benchmark assigned;
+    assigned.requestStop();
+    assigned = benchmark;
+    EXPECT_FALSE(assigned.isStopRequested());
+    assigned.requestStop();
+    assigned = Benchmark("moved", engine.get());
+    EXPECT_FALSE(assigned.isStopRequested());
+    EXPECT_TRUE(benchmark.isStopRequested());
+    EXPECT_EQ(1u, copy.run(1).size());
+}
+
+// Also run under ThreadSanitizer, with the other concurrency tests.
+TEST(Concurrency, ABenchmarkStoppedFromAnotherThreadEndsTheRunInHand) {
+    HookedTriangle* cold = nullptr;
+    std::unique_ptr<Engine> engine = hookedHeater(&cold);
+    Benchmark benchmark("", engine.get());
+    benchmark.prepare(1000, OvdExporter::EachVariable);
+    // The first row waits for the request, so the request surely comes while the run is in hand.
+    std::atomic<bool> started{false};
+    cold->hook = [&] {
+        if (cold->calls != 1) return;
+        started = true;
+        while (!benchmark.isStopRequested()) std::this_thread::yield();
+    };
+    std::vector<scalar> durations{-1.0};
+    std::string failure;
+    std::thread worker([&] {
+        try {
+            durations = benchmark.run(1000000);
+        } catch (const std::exception& e) {
+            failure = e.what();
+        }
+    });
+    while (!started) std::this_thread::yield();
+    benchmark.requestStop();
+    worker.join();
+
+    EXPECT_EQ("", failure);
+    EXPECT_TRUE(durations.empty());
+    EXPECT_EQ(1, cold->calls);
+    EXPECT_TRUE(benchmark.times().empty());
+    EXPECT_TRUE(benchmark.obtained().empty());
+    cold->hook = nullptr;
+    EXPECT_EQ(1u, benchmark.run(1).size());
+    EXPECT_EQ(1000u, benchmark.obtained().size());
 }
 
 // Tables and copies
