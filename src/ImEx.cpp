@@ -13,6 +13,7 @@
 
 #include <QFileInfo>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTextEdit>
 #include <QTextStream>
@@ -320,8 +321,11 @@ void ImEx::onClickFileButton(QAbstractButton* button) {
 void ImEx::loadFromFile() {
     const QString filter = fileFilter(_language);
     const QString recent = Settings().valueOrStoreDefault("recentLocation", ".").toString();
+    // A window shown for a view goes with it when the engine is replaced while the dialog is open; its own
+    // text is all it acts on.
+    const QPointer<ImEx> self(this);
     const QString path = FileDialogs::getOpenFileName(this, "Load from file", recent, filter + ";;" + allFiles);
-    if (path.isEmpty()) return;
+    if (path.isEmpty() || self.isNull()) return;
     Settings().setValue("recentLocation", QFileInfo(path).absolutePath());
 
     QString content;
@@ -337,8 +341,11 @@ void ImEx::loadFromFile() {
 void ImEx::saveToFile() {
     const QString filter = fileFilter(_language);
     const QString recent = Settings().valueOrStoreDefault("recentLocation", ".").toString();
+    // A window shown for a view goes with it when the engine is replaced while a dialog is open; its own text
+    // is all it acts on.
+    const QPointer<ImEx> self(this);
     const QString chosen = FileDialogs::getSaveFileName(this, "Save to file", recent, filter + ";;" + allFiles);
-    if (chosen.isEmpty()) return;
+    if (chosen.isEmpty() || self.isNull()) return;
     Settings().setValue("recentLocation", QFileInfo(chosen).absolutePath());
 
     QString path = chosen;
@@ -348,7 +355,7 @@ void ImEx::saveToFile() {
         if (!extension.isEmpty()) path += "." + extension;
     }
     // The dialog asked about the name it was given, not about the one completed here.
-    if (path != chosen && !FileDialogs::confirmReplace(this, path)) return;
+    if (path != chosen && (!FileDialogs::confirmReplace(this, path) || self.isNull())) return;
 
     const QString content = text();
     const bool saved = Operation::writeSafely(
