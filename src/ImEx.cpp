@@ -396,9 +396,11 @@ void ImEx::onChangeEditor() {
         _editor->setPalette(palette());
         return;
     }
-    _editor->setToolTip(error);
+    // The message quotes the text, which must not be read as markup.
+    const QString tip = Operation::preformatted(Operation::escapeHtml(error));
+    _editor->setToolTip(tip);
     const QPoint at = _editor->mapToGlobal(QPoint(0, _editor->cursorRect().bottom()));
-    QToolTip::showText(at, Operation::preformatted(Operation::escapeHtml(error)), _editor);
+    QToolTip::showText(at, tip, _editor);
     _editor->setAutoFillBackground(true);
     QPalette tint = palette();
     const QColor red = Operation::redColor();

@@ -424,7 +424,7 @@ void QtOvinta::dropEvent(QDropEvent* event) {
     for (const QUrl& url : urls) {
         const QFileInfo info(url.toLocalFile());
         texts.append(info.fileName() + " - " + info.absolutePath());
-        tips.append(url.toLocalFile());
+        tips.append(Operation::preformatted(Operation::escapeHtml(url.toLocalFile())));
     }
     ItemBox box(this);
     box.setType(MessageBox::Question);
@@ -433,7 +433,9 @@ void QtOvinta::dropEvent(QDropEvent* event) {
     box.setButtons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, QDialogButtonBox::Ok, QDialogButtonBox::Ok);
     box.setItems(texts, tips);
     if (box.exec() != QDialogButtonBox::Ok || box.listWidget()->selectedItems().isEmpty()) return;
-    openFile(box.listWidget()->selectedItems().first()->toolTip());
+    // The entry's data is its position among the files; its tool tip is the path as rich text.
+    const int chosen = box.listWidget()->selectedItems().first()->data(Qt::UserRole).toInt();
+    openFile(urls.value(chosen).toLocalFile());
 }
 
 void QtOvinta::resizeEvent(QResizeEvent* event) {

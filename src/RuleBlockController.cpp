@@ -346,7 +346,8 @@ void RuleBlockController::updateRuleBlock() {
     } catch (const std::exception& ex) {
         // One block's failure shows on its table; the other views are evaluated all the same.
         error = true;
-        _ui->ted_rules->setToolTip(QString::fromStdString(ex.what()));
+        // The message quotes rule text: shown as text.
+        _ui->ted_rules->setToolTip(Operation::preformatted(Operation::escapeHtml(QString::fromStdString(ex.what()))));
     }
 
     const RuleTableColors colors{Operation::selectedColor(), Operation::greyColor(204), Operation::redColor()};

@@ -332,7 +332,7 @@ void VariableController::updateVariable() {
             _valueBox->setToolTip(tr("defuzzified output value"));
             _valueBox->setPalette(_ui->mainframe->palette());
         } catch (const std::exception& error) {
-            _valueBox->setToolTip(QString::fromStdString(error.what()));
+            _valueBox->setToolTip(Operation::preformatted(html(error.what())));
             _valueBox->setAutoFillBackground(false);
             QPalette palette = this->palette();
             palette.setColor(QPalette::Base, Operation::redColor());
@@ -487,13 +487,13 @@ void VariableController::updateFuzzyDescription() {
     if (_inputVariable != nullptr) {
         const std::string text = _inputVariable->fuzzyInputValue();
         label->setText(mu + "(x) = " + html(text));
-        label->setToolTip(mu + "(x) = " + QString::fromStdString(text));
+        label->setToolTip(Operation::preformatted(mu + "(x) = " + html(text)));
         return;
     }
     if (_outputVariable == nullptr || _preview) {
         const std::string text = _variable->fuzzify(_variable->getValue());
         label->setText(mu + "(y) = " + html(text));
-        label->setToolTip(mu + "(y) = " + QString::fromStdString(text));
+        label->setToolTip(Operation::preformatted(mu + "(y) = " + html(text)));
         return;
     }
     label->setTextInteractionFlags(label->textInteractionFlags() | Qt::LinksAccessibleByMouse);
