@@ -2,7 +2,6 @@
 // inside the nested event loop, and the handler must drop its result once the loop returns.
 #include "Application.h"
 #include "EngineController.h"
-#include "FileDialogs.h"
 #include "ImEx.h"
 #include "ItemBox.h"
 #include "QtOvinta.h"
@@ -20,6 +19,7 @@
 
 #include <QDialogButtonBox>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileOpenEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -148,16 +148,16 @@ ovqt::EngineController* controller() { return mainWindow()->engineController(); 
 QString ovlOf(const ov::Engine* engine) { return QString::fromStdString(ov::OvlExporter("  ", "\n").toString(engine)); }
 
 // A handler of the table: it starts on the engine of `start`, and `run` calls it; the box, menu or file dialog
-// it opens is answered by `answer` after the engine was replaced.
+// it opens is answered by `answer` after the engine was replaced. The file dialogs are the toolkit's own.
 enum class Loop { Box, Menu, FileDialog };
 struct Handler {
     const char* name;
     const char* start;
     Loop loop;
-    // The box's window title (Box) or the menu entry chosen (Menu); empty for a file dialog.
+    // The window title of the box or file dialog, or the menu entry chosen.
     QString target;
     std::function<void()> run;
-    // Answers the box (Box) or picks in the menu (Menu); unused for a file dialog, which returns a path.
+    // Answers the box; unused for a menu, and a file dialog chooses the file the test names.
     std::function<void(QWidget*)> answer;
     // Acts on text of its own: a window that still stands saves what it shows.
     bool ownText = false;
@@ -202,8 +202,8 @@ Handler menu(const char* name, const QString& entry, std::function<void()> run) 
     return {name, kOld, Loop::Menu, entry, std::move(run), {}};
 }
 
-Handler fileDialog(const char* name, bool ownText, std::function<void()> run) {
-    return {name, kOld, Loop::FileDialog, QString(), std::move(run), {}, ownText};
+Handler fileDialog(const char* name, const QString& caption, bool ownText, std::function<void()> run) {
+    return {name, kOld, Loop::FileDialog, caption, std::move(run), {}, ownText};
 }
 
 std::vector<Handler> handlers() {
@@ -226,8 +226,9 @@ std::vector<Handler> handlers() {
         menu("variable view: actions", "enable", [] { inputView(0)->onClickActions(); }),
         menu("variable view: aggregation", "aggregation/EinsteinSum", [] { outputView()->onClickActions(); }),
         menu("variable view: options", "view: ordinal", [] { inputView(0)->onClickOptions(); }),
-        fileDialog("variable view: save view as", false, [] { inputView(0)->onChooseOption("save view as..."); }),
-        fileDialog("variable view: its OVL window saved", true,
+        fileDialog("variable view: save view as", "Save view as", false,
+                   [] { inputView(0)->onChooseOption("save view as..."); }),
+        fileDialog("variable view: its OVL window saved", "Save to file", true,
                    [] {
                        ovqt::ImEx* window =
                            ovqt::ImEx::showOvl(inputView(0), controller()->engine()->getInputVariable(0));
@@ -259,7 +260,7 @@ std::vector<Handler> handlers() {
         box("rule blocks panel: remove one", kSingle, "Remove Rule Block", yes,
             [] { controller()->ruleBlockPanel()->onClickRemove(); }),
         menu("engine controller: actions", "disable", [] { controller()->onClickActions(); }),
-        fileDialog("main window: save as", false, [] { mainWindow()->onSaveAs(); }),
+        fileDialog("main window: save as", "Save As", false, [] { mainWindow()->onSaveAs(); }),
     };
 }
 
@@ -286,8 +287,6 @@ private slots:
         _new = write("new.ovl", kNew);
         _newText = ovlOf(std::unique_ptr<ov::Engine>(load(kNew)).get());
     }
-
-    void cleanup() { ovqt::FileDialogs::setHandler(nullptr); }
 
     void handlerDropsItsResult_data() {
         QTest::addColumn<int>("index");
@@ -333,10 +332,11 @@ private slots:
                 poll.start(10);
                 break;
             case Loop::FileDialog:
-                ovqt::FileDialogs::setHandler([&](const ovqt::FileDialogs::Request&) {
-                    replace(settle);
-                    answered = true;
-                    return written;
+                responder.answer(handler.target, [&](QWidget* box) {
+                    replaceThenAnswer(box, [&](QWidget* dialog) {
+                        static_cast<QFileDialog*>(dialog)->selectFile(written);
+                        QMetaObject::invokeMethod(dialog, "accept");
+                    });
                 });
                 break;
         }
