@@ -2,6 +2,7 @@
 
 #include "CallbackFilter.h"
 #include "ImEx.h"
+#include "LoopGuard.h"
 #include "Operation.h"
 #include "RuleBlockController.h"
 #include "RuleBlocks.h"
@@ -151,7 +152,10 @@ Variables* EngineController::outputPanel() const { return _outputs; }
 
 RuleBlocks* EngineController::ruleBlockPanel() const { return _ruleBlocks; }
 
+quint64 EngineController::generation() const { return _generation; }
+
 void EngineController::setEngine(const ov::Engine* engine) {
+    ++_generation;
     emit beforeChangeEngine();
     {
         // Nothing evaluates or announces until every view is bound to the new parts.
@@ -270,8 +274,10 @@ void EngineController::onClickActions() {
     }
     menu.addAction(kOvl);
 
+    const LoopGuard guard(this);
     const QAction* chosen = menu.exec(QCursor::pos() + QPoint(1, 0));
-    if (chosen == nullptr || _inputs == nullptr) return;
+    // The choice was made for the views of an engine that may have been replaced meanwhile.
+    if (chosen == nullptr || _inputs == nullptr || !guard.stands()) return;
     const QString text = chosen->text();
     const std::vector<VariableController*> inputs = _inputs->controllers();
     const std::vector<VariableController*> outputs = _outputs->controllers();

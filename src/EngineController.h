@@ -39,6 +39,9 @@ public:
     virtual void updateButtons();
     // Shows the engine's name, description and inference type in the header.
     virtual void updateEngineInfo();
+    // How often the working engine was replaced: a handler back from a nested event loop compares it to tell
+    // whether the parts it holds still exist.
+    quint64 generation() const;
 
     // The panels, null before createWidgets; owned by this widget.
     Variables* inputPanel() const;
@@ -80,6 +83,7 @@ private:
     Variables* _inputs = nullptr;
     Variables* _outputs = nullptr;
     RuleBlocks* _ruleBlocks = nullptr;
+    quint64 _generation = 0;
 };
 
 }  // namespace ovqt

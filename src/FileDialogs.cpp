@@ -6,6 +6,9 @@
 
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QPointer>
+
+#include <memory>
 
 namespace ovqt {
 
@@ -16,17 +19,33 @@ FileDialogs::Handler& handler() {
     return installed;
 }
 
-QString ask(const FileDialogs::Request& request) {
-    if (handler()) return handler()(request);
+// The toolkit's static dialogs live on the stack with the given parent, so a parent deleted while one runs (a
+// view of an engine replaced meanwhile) would delete it twice. This one is on the heap and goes with its parent;
+// the answer is then no file.
+QString run(const FileDialogs::Request& request) {
+    const QPointer<QFileDialog> dialog(
+        new QFileDialog(request.parent, request.caption, request.directory, request.filter));
     switch (request.kind) {
         case FileDialogs::OpenFile:
-            return QFileDialog::getOpenFileName(request.parent, request.caption, request.directory, request.filter);
+            dialog->setFileMode(QFileDialog::ExistingFile);
+            break;
         case FileDialogs::SaveFile:
-            return QFileDialog::getSaveFileName(request.parent, request.caption, request.directory, request.filter);
+            dialog->setAcceptMode(QFileDialog::AcceptSave);
+            break;
         case FileDialogs::ExistingDirectory:
-            return QFileDialog::getExistingDirectory(request.parent, request.caption, request.directory);
+            dialog->setFileMode(QFileDialog::Directory);
+            dialog->setOption(QFileDialog::ShowDirsOnly);
+            break;
     }
-    return QString();
+    const int result = dialog->exec();
+    if (dialog.isNull()) return QString();
+    const std::unique_ptr<QFileDialog> owned(dialog.data());
+    return result == QDialog::Accepted ? owned->selectedFiles().value(0) : QString();
+}
+
+QString ask(const FileDialogs::Request& request) {
+    if (handler()) return handler()(request);
+    return run(request);
 }
 
 QString recentLocation() { return Settings().valueOrStoreDefault("recentLocation", ".").toString(); }

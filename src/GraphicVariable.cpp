@@ -203,7 +203,8 @@ bool GraphicVariable::toolTipFilter(QObject* /*watched*/, QEvent* event, QWidget
 QString GraphicVariable::toolTipText(GraphicVariable* view) {
     const QPoint position = view->viewport()->mapFromGlobal(QCursor::pos());
     const QStringList lines = toolTipLines(view, position);
-    const QString text = Operation::escapeHtml(lines.join("\n"));
+    // Escaped text must be read as rich text, or its entities would show as they are.
+    const QString text = lines.isEmpty() ? QString() : Operation::preformatted(Operation::escapeHtml(lines.join("\n")));
     if (!Operation::permanentToolTips()) {
         view->setToolTip(text);
     } else if (lines.isEmpty()) {

@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTextEdit>
@@ -325,8 +326,11 @@ void ImEx::onClickFileButton(QAbstractButton* button) {
 void ImEx::loadFromFile() {
     const QString filter = fileFilter(_language);
     const QString recent = Settings().valueOrStoreDefault("recentLocation", ".").toString();
+    // A window shown for a view goes with it when the engine is replaced while the dialog is open; its own
+    // text is all it acts on.
+    const QPointer<ImEx> self(this);
     const QString path = FileDialogs::getOpenFileName(this, "Load from file", recent, filter + ";;" + allFiles);
-    if (path.isEmpty()) return;
+    if (path.isEmpty() || self.isNull()) return;
     Settings().setValue("recentLocation", QFileInfo(path).absolutePath());
 
     QString content;
@@ -342,8 +346,11 @@ void ImEx::loadFromFile() {
 void ImEx::saveToFile() {
     const QString filter = fileFilter(_language);
     const QString recent = Settings().valueOrStoreDefault("recentLocation", ".").toString();
+    // A window shown for a view goes with it when the engine is replaced while a dialog is open; its own text
+    // is all it acts on.
+    const QPointer<ImEx> self(this);
     const QString chosen = FileDialogs::getSaveFileName(this, "Save to file", recent, filter + ";;" + allFiles);
-    if (chosen.isEmpty()) return;
+    if (chosen.isEmpty() || self.isNull()) return;
     Settings().setValue("recentLocation", QFileInfo(chosen).absolutePath());
 
     QString path = chosen;
@@ -353,7 +360,7 @@ void ImEx::saveToFile() {
         if (!extension.isEmpty()) path += "." + extension;
     }
     // The dialog asked about the name it was given, not about the one completed here.
-    if (path != chosen && !FileDialogs::confirmReplace(this, path)) return;
+    if (path != chosen && (!FileDialogs::confirmReplace(this, path) || self.isNull())) return;
 
     const QString content = text();
     const bool saved = Operation::writeSafely(
@@ -394,9 +401,11 @@ void ImEx::onChangeEditor() {
         _editor->setPalette(palette());
         return;
     }
-    _editor->setToolTip(error);
+    // The message quotes the text, which must not be read as markup.
+    const QString tip = Operation::preformatted(Operation::escapeHtml(error));
+    _editor->setToolTip(tip);
     const QPoint at = _editor->mapToGlobal(QPoint(0, _editor->cursorRect().bottom()));
-    QToolTip::showText(at, Operation::preformatted(Operation::escapeHtml(error)), _editor);
+    QToolTip::showText(at, tip, _editor);
     _editor->setAutoFillBackground(true);
     QPalette tint = palette();
     const QColor red = Operation::redColor();

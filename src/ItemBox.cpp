@@ -92,7 +92,8 @@ void ItemBox::load(const std::vector<T*>& items) {
     QStringList tips;
     for (std::size_t i = 0; i < items.size(); ++i) {
         texts.append(QString("(%1) %2").arg(i + 1).arg(QString::fromStdString(items[i]->getName())));
-        tips.append(QString::fromStdString(items[i]->toString()));
+        // Engine text, shown as text: a name holding markup is never read as rich text.
+        tips.append(Operation::preformatted(Operation::escapeHtml(QString::fromStdString(items[i]->toString()))));
     }
     setItems(texts, tips);
 }

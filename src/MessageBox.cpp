@@ -3,7 +3,10 @@
 #include "Operation.h"
 #include "ui_MessageBox.h"
 
+#include <QPointer>
 #include <QPushButton>
+
+#include <memory>
 
 namespace ovqt {
 
@@ -159,9 +162,12 @@ void MessageBox::showEvent(QShowEvent* event) {
 
 int MessageBox::run(int type, QWidget* parent, const QString& title, const QString& header, const QString& body,
                     QDialogButtonBox::StandardButtons buttons, QDialogButtonBox::StandardButton defaultButton) {
-    MessageBox box(parent, type, title, header, body, buttons, defaultButton);
-    box.exec();
-    return box.result();
+    // On the heap: a parent that goes while the box runs (a view of a replaced engine) takes the box with it.
+    const QPointer<MessageBox> box(new MessageBox(parent, type, title, header, body, buttons, defaultButton));
+    box->exec();
+    if (box.isNull()) return QDialogButtonBox::NoButton;
+    const std::unique_ptr<MessageBox> owned(box.data());
+    return owned->result();
 }
 
 int MessageBox::information(QWidget* parent, const QString& title, const QString& header, const QString& body,

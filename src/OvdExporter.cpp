@@ -164,7 +164,7 @@ void OvdExporter::onUpdateHeader() {
     const std::string separator = _ui->rbt_spaces->isChecked() ? " " : "\t";
     const QString header = QString::fromStdString(ov::OvdExporter(separator).header(&_engine));
     _ui->led_header->setText(header);
-    _ui->led_header->setToolTip(header);
+    _ui->led_header->setToolTip(header.isEmpty() ? QString() : Operation::preformatted(Operation::escapeHtml(header)));
     _ui->led_header->setEnabled(_ui->cbx_header->isChecked());
 }
 

@@ -30,7 +30,7 @@ Preferences::Preferences(QWidget* parent) : QDialog(parent), _ui(std::make_uniqu
     // A folder name may hold quotes or '&': the link must stay one attribute.
     title->setText("Preferences<a href=\"" +
                    Operation::escapeHtml(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded)) + "\">...</a>");
-    title->setToolTip(path);
+    title->setToolTip(Operation::preformatted(Operation::escapeHtml(path)));
     const QColor grey = Operation::greyColor(204);
     QPalette colours = title->palette();
     colours.setBrush(QPalette::All, QPalette::WindowText, grey.darker(200));

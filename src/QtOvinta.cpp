@@ -9,6 +9,7 @@
 #include "ImEx.h"
 #include "ItemBox.h"
 #include "Links.h"
+#include "LoopGuard.h"
 #include "MenuToolBar.h"
 #include "MessageBox.h"
 #include "Operation.h"
@@ -134,12 +135,17 @@ ImEx* QtOvinta::codeWindow() const { return _codeWindow; }
 Colors* QtOvinta::colorsWindow() const { return _colorsWindow; }
 Simulation* QtOvinta::simulationWindow() const { return _simulationWindow; }
 
-void QtOvinta::setEngine(ov::Engine* engine) {
+bool QtOvinta::setEngine(ov::Engine* engine) {
     std::unique_ptr<ov::Engine> taken(engine);
     Operation::refreshEngine(taken.get());
+    // The pending events may hold a file-open event of the desktop, which loads its file at once: the later
+    // file stays, with its own path, and this engine is dropped.
+    const LoopGuard guard(_engineController);
     QApplication::processEvents();
+    if (!guard.stands()) return false;
     _referenceEngine = std::move(taken);
     _engineController->setEngine(_referenceEngine.get());
+    return true;
 }
 
 bool QtOvinta::isEngineModified() {
@@ -152,9 +158,12 @@ bool QtOvinta::isEngineModified() {
 
 bool QtOvinta::confirmSaveChanges() {
     if (!isEngineModified()) return true;
+    const LoopGuard guard(_engineController);
     const int answer = MessageBox::question(this, "Save Changes", header("Do you want to save the current engine?"), "",
                                             QDialogButtonBox::Yes | QDialogButtonBox::No | QDialogButtonBox::Cancel,
                                             QDialogButtonBox::Yes);
+    // The answer was about an engine that another file replaced meanwhile: the command that asked is dropped.
+    if (!guard.stands()) return false;
     if (answer == QDialogButtonBox::Yes) return onSave();
     return answer == QDialogButtonBox::No;
 }
@@ -238,8 +247,8 @@ void QtOvinta::openFile(const QString& path, bool askToSave) {
             engine->setDescription("Imported from: " + path.toStdString());
         }
         addRecentFile(path);
-        setEngine(engine.release());
-        if (!ovl) {
+        // Not loaded when a file opened meanwhile took its place.
+        if (setEngine(engine.release()) && !ovl) {
             // The imported engine counts as modified until it is saved as OVL.
             _referenceEngine = std::make_unique<ov::Engine>("");
             updateDecoration();
@@ -263,11 +272,13 @@ void QtOvinta::onReload() {
         return;
     }
     if (isEngineModified()) {
+        const LoopGuard guard(_engineController);
         const int answer =
             MessageBox::warning(this, "Reload Engine",
                                 header("Any changes to the current engine will be lost.\n\nDo you want to continue?"),
                                 "", QDialogButtonBox::Yes | QDialogButtonBox::No, QDialogButtonBox::Yes);
-        if (answer != QDialogButtonBox::Yes) return;
+        // Given up were the changes of an engine that another file may have replaced meanwhile.
+        if (answer != QDialogButtonBox::Yes || !guard.stands()) return;
         // The changes are given up already; the reference copy stays until the file has been read, so a
         // failed reload keeps the modified mark.
         openFile(_filePath, false);
@@ -293,14 +304,16 @@ bool QtOvinta::onSaveAs() {
     const QString folder = Settings().valueOrStoreDefault("recentLocation", ".").toString();
     QString proposed = QString::fromStdString(_engineController->engine()->getName()).trimmed();
     if (!proposed.isEmpty()) proposed += ".ovl";
+    // The engine to save is the one shown when the command began: another file opened meanwhile cancels it.
+    const LoopGuard guard(_engineController);
     const QString chosen = FileDialogs::getSaveFileName(this, "Save As", folder + "/" + proposed,
                                                         "Ovinta Language (*.ovl);;All files (*.*)");
-    if (chosen.isEmpty()) return false;
+    if (chosen.isEmpty() || !guard.stands()) return false;
     storeRecentLocation(chosen);
     QString path = chosen;
     if (!path.endsWith("ovl", Qt::CaseInsensitive)) path += ".ovl";
     // The dialog asked about the name it was given, not about the one completed here.
-    if (path != chosen && !FileDialogs::confirmReplace(this, path)) return false;
+    if (path != chosen && (!FileDialogs::confirmReplace(this, path) || !guard.stands())) return false;
     try {
         Operation::writeFile(path, QString::fromStdString(_exporter.toString(_engineController->engine())));
     } catch (const std::exception&) {
@@ -314,6 +327,8 @@ bool QtOvinta::onSaveAs() {
 }
 
 void QtOvinta::onFileChanged() {
+    // Both questions are about the engine shown now, which another file may replace while they are open.
+    const LoopGuard guard(_engineController);
     if (QFileInfo::exists(_filePath)) {
         try {
             const QString text = Operation::readFile(_filePath);
@@ -322,12 +337,14 @@ void QtOvinta::onFileChanged() {
             // An unreadable file differs from the engine: ask.
         }
         if (MessageBox::question(this, "Reload", header("File was externally modified.\n\nDo you want to reload it?"),
-                                 _filePath) == QDialogButtonBox::Yes) {
+                                 _filePath) == QDialogButtonBox::Yes &&
+            guard.stands()) {
             onReload();
         }
     } else if (MessageBox::question(
                    this, "Save", header("File was externally deleted.\n\nDo you want to save it again?"), _filePath,
-                   QDialogButtonBox::Yes | QDialogButtonBox::No, QDialogButtonBox::No) == QDialogButtonBox::Yes) {
+                   QDialogButtonBox::Yes | QDialogButtonBox::No, QDialogButtonBox::No) == QDialogButtonBox::Yes &&
+               guard.stands()) {
         onSave();
     }
     updateDecoration();
@@ -415,7 +432,7 @@ void QtOvinta::dropEvent(QDropEvent* event) {
     for (const QUrl& url : urls) {
         const QFileInfo info(url.toLocalFile());
         texts.append(info.fileName() + " - " + info.absolutePath());
-        tips.append(url.toLocalFile());
+        tips.append(Operation::preformatted(Operation::escapeHtml(url.toLocalFile())));
     }
     ItemBox box(this);
     box.setType(MessageBox::Question);
@@ -424,7 +441,9 @@ void QtOvinta::dropEvent(QDropEvent* event) {
     box.setButtons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, QDialogButtonBox::Ok, QDialogButtonBox::Ok);
     box.setItems(texts, tips);
     if (box.exec() != QDialogButtonBox::Ok || box.listWidget()->selectedItems().isEmpty()) return;
-    openFile(box.listWidget()->selectedItems().first()->toolTip());
+    // The entry's data is its position among the files; its tool tip is the path as rich text.
+    const int chosen = box.listWidget()->selectedItems().first()->data(Qt::UserRole).toInt();
+    openFile(urls.value(chosen).toLocalFile());
 }
 
 void QtOvinta::resizeEvent(QResizeEvent* event) {

@@ -28,8 +28,9 @@ public:
     QtOvinta();
     ~QtOvinta() override;
 
-    // Takes the engine over as the reference copy and loads a copy of it into the engine controller.
-    void setEngine(ov::Engine* engine);
+    // Takes the engine over as the reference copy and loads a copy of it into the engine controller. False
+    // when a file opened by the desktop meanwhile took its place: the engine is then deleted unused.
+    bool setEngine(ov::Engine* engine);
     // Whether the working engine's text differs from the reference copy's.
     bool isEngineModified();
     // True when the working engine may be replaced: not modified, saved, or its changes discarded.

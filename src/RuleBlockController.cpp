@@ -2,6 +2,7 @@
 
 #include "CallbackFilter.h"
 #include "ImEx.h"
+#include "LoopGuard.h"
 #include "Operation.h"
 #include "RuleBlockEditor.h"
 #include "ui_RuleBlockView.h"
@@ -345,7 +346,8 @@ void RuleBlockController::updateRuleBlock() {
     } catch (const std::exception& ex) {
         // One block's failure shows on its table; the other views are evaluated all the same.
         error = true;
-        _ui->ted_rules->setToolTip(QString::fromStdString(ex.what()));
+        // The message quotes rule text: shown as text.
+        _ui->ted_rules->setToolTip(Operation::preformatted(Operation::escapeHtml(QString::fromStdString(ex.what()))));
     }
 
     const RuleTableColors colors{Operation::selectedColor(), Operation::greyColor(204), Operation::redColor()};
@@ -433,14 +435,18 @@ QMenu* RuleBlockController::createActionsMenu() {
     menu->addSeparator();
 
     using Slot = void (RuleBlockController::*)(const QString&);
-    const auto addSubmenu = [this, menu](const QString& title, const QStringList& names, const QString& current,
-                                         bool separateEmpty, Slot slot) {
+    // The entries act while the menu runs, when the engine may have been replaced.
+    const LoopGuard guard(this);
+    const auto addSubmenu = [this, menu, &guard](const QString& title, const QStringList& names, const QString& current,
+                                                 bool separateEmpty, Slot slot) {
         QMenu* submenu = menu->addMenu(title);
         for (const QString& name : names) {
             QAction* action = submenu->addAction(name);
             action->setCheckable(true);
             action->setChecked(name == current);
-            connect(action, &QAction::triggered, this, [this, slot, name] { (this->*slot)(name); });
+            connect(action, &QAction::triggered, this, [this, slot, name, guard] {
+                if (guard.stands()) (this->*slot)(name);
+            });
             if (separateEmpty && name.isEmpty()) submenu->addSeparator();
         }
     };
@@ -473,7 +479,10 @@ void RuleBlockController::onChooseAction(const QString& text) {
 void RuleBlockController::onClickActions() {
     if (_ruleBlock == nullptr) return;
     const std::unique_ptr<QMenu> menu(createActionsMenu());
-    if (QAction* chosen = menu->exec(QCursor::pos() + QPoint(1, 0))) onChooseAction(chosen->text());
+    // The menu runs an event loop of its own, in which the engine and this view may be replaced.
+    const LoopGuard guard(this);
+    QAction* chosen = menu->exec(QCursor::pos() + QPoint(1, 0));
+    if (chosen != nullptr && guard.stands()) onChooseAction(chosen->text());
 }
 
 void RuleBlockController::onMenuChangeConjunction(const QString& name) { selectText(_ui->cbx_conjunction, name); }
@@ -488,13 +497,13 @@ void RuleBlockController::onRequestEdit() {
     if (_ruleBlock == nullptr || _engine == nullptr) return;
     // The engine can be replaced while the editor is open (a file opened from the desktop): this view and its
     // block go with it, the editor too as its child, and nothing of them may be touched afterwards.
-    const QPointer<RuleBlockController> self(this);
+    const LoopGuard guard(this);
     const QPointer<RuleBlockEditor> editor(new RuleBlockEditor(this));
     editor->loadRuleBlock(_ruleBlock, _engine);
     const int result = editor->exec();
-    if (self.isNull() || editor.isNull()) return;
+    if (editor.isNull()) return;
     const std::unique_ptr<RuleBlockEditor> owned(editor.data());
-    if (result != QDialog::Accepted) return;
+    if (result != QDialog::Accepted || !guard.stands()) return;
     // Assigned, not replaced: the engine and the panel keep pointing at this block.
     *_ruleBlock = owned->ruleBlock;
     Operation::refreshEngine(_engine);

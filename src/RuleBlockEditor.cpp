@@ -325,12 +325,14 @@ bool RuleBlockEditor::builderEventFilter(QObject* watched, QEvent* event, QWidge
 
 void RuleBlockEditor::onChangeName(const QString& name) {
     ruleBlock.setName(name.toStdString());
-    _ui->led_name->setToolTip(name);
+    // A name from the engine may hold markup: shown as text.
+    _ui->led_name->setToolTip(name.isEmpty() ? QString() : Operation::preformatted(Operation::escapeHtml(name)));
 }
 
 void RuleBlockEditor::onChangeDescription(const QString& description) {
     ruleBlock.setDescription(description.toStdString());
-    _ui->led_description->setToolTip(description);
+    _ui->led_description->setToolTip(
+        description.isEmpty() ? QString() : Operation::preformatted(Operation::escapeHtml(description)));
 }
 
 void RuleBlockEditor::onChangeNorm(const QString& name, QObject* source) {
@@ -428,10 +430,10 @@ void RuleBlockEditor::onChangeRules() {
         _ui->pte_rules->setToolTip(QString());
         QToolTip::hideText();
     } else {
-        const QString text = failures.join("\n");
+        const QString text = Operation::preformatted(Operation::escapeHtml(failures.join("\n")));
         _ui->pte_rules->setToolTip(text);
         const QPoint at = _ui->pte_rules->mapToGlobal(QPoint(0, _ui->pte_rules->cursorRect().bottom()));
-        QToolTip::showText(at, Operation::preformatted(Operation::escapeHtml(text)), _ui->pte_rules);
+        QToolTip::showText(at, text, _ui->pte_rules);
         const QColor red = Operation::redColor();
         palette.setColor(QPalette::Text, red.darker(229));
         palette.setColor(QPalette::Base, red.lighter(178));

@@ -3,6 +3,7 @@
 #include "CallbackFilter.h"
 #include "ImEx.h"
 #include "ItemBox.h"
+#include "LoopGuard.h"
 #include "MessageBox.h"
 #include "Operation.h"
 #include "RuleBlockController.h"
@@ -153,8 +154,11 @@ void RuleBlocks::onClickRuleBlockActions() {
     menu.addSeparator();
 
     using Slot = void (RuleBlocks::*)(const QString&);
-    const auto addSubmenu = [this, &menu, anyView](const QString& title, const std::vector<std::string>& names,
-                                                   const std::set<std::string>& used, bool withEmpty, Slot slot) {
+    // The entries act while the menu runs, and the choice after it: the engine may have been replaced by then.
+    const LoopGuard guard(this);
+    const auto addSubmenu = [this, &menu, anyView, &guard](const QString& title, const std::vector<std::string>& names,
+                                                           const std::set<std::string>& used, bool withEmpty,
+                                                           Slot slot) {
         QMenu* submenu = menu.addMenu(title);
         submenu->menuAction()->setEnabled(anyView);
         for (const std::string& name : names) {
@@ -163,7 +167,9 @@ void RuleBlocks::onClickRuleBlockActions() {
             QAction* action = submenu->addAction(text);
             action->setCheckable(true);
             action->setChecked(used.size() == 1 && *used.begin() == name);
-            connect(action, &QAction::triggered, this, [this, slot, text] { (this->*slot)(text); });
+            connect(action, &QAction::triggered, this, [this, slot, text, guard] {
+                if (guard.stands()) (this->*slot)(text);
+            });
             if (name.empty()) submenu->addSeparator();
         }
     };
@@ -181,7 +187,7 @@ void RuleBlocks::onClickRuleBlockActions() {
 
     const QAction* chosen = menu.exec(QCursor::pos() + QPoint(1, 0));
     // Entries of the submenus have already acted through their own connections.
-    if (chosen == nullptr || !menu.actions().contains(const_cast<QAction*>(chosen))) return;
+    if (chosen == nullptr || !menu.actions().contains(const_cast<QAction*>(chosen)) || !guard.stands()) return;
     const QString text = chosen->text();
     const std::vector<RuleBlockController*> views = _views;
     if (text == kMinimize || text == kMaximize) {
@@ -216,12 +222,14 @@ void RuleBlocks::onMenuChangeActivation(const QString& name) {
 void RuleBlocks::onClickAdd() {
     // Nothing to add to before an engine is bound.
     if (_engine == nullptr) return;
+    const LoopGuard guard(this);
     RuleBlockEditor editor(Operation::mainWindowOf(this));
     {
         const ov::RuleBlock empty("");
         editor.loadRuleBlock(&empty, _engine);
     }
-    if (editor.exec() != QDialog::Accepted) return;
+    // A block written for an engine that was replaced meanwhile does not belong to the new one.
+    if (editor.exec() != QDialog::Accepted || !guard.stands()) return;
 
     auto* added = new ov::RuleBlock(editor.ruleBlock);
     _engine->addRuleBlock(added);
@@ -246,12 +254,12 @@ void RuleBlocks::onClickEdit() {
     box.setUpEditAndSort(tr("Edit Rule Blocks"),
                          tr("Select the rule blocks to edit.\nUse drag and drop to sort them."));
     box.loadItems(_engine->ruleBlocks());
-    const std::vector<RuleBlockController*> shown = _views;
+    const LoopGuard guard(this);
     box.exec();
     const int result = box.result();
     if (result != QDialogButtonBox::Yes && result != QDialogButtonBox::YesToAll) return;
     // The engine was replaced while the box was open: its rows name blocks that are gone.
-    if (_views != shown) return;
+    if (!guard.stands()) return;
 
     box.sortItems(_engine->ruleBlocks());
     // The views stay in place and show the blocks in their new order, numbered anew.
@@ -267,8 +275,10 @@ void RuleBlocks::onClickEdit() {
             if (row < views.size()) selected.emplace_back(views[row]);
         }
         for (const QPointer<RuleBlockController>& view : selected) {
+            if (!guard.stands()) return;
             if (!view.isNull()) view->onRequestEdit();
         }
+        if (!guard.stands()) return;
     }
     emit changedRuleBlock();
 }
@@ -283,19 +293,22 @@ void RuleBlocks::onClickRemove() {
 
     if (_views.size() == 1) {
         const std::string text = ov::OvlExporter("  ", "\n").toString(_engine->getRuleBlock(0));
+        const LoopGuard guard(this);
         const int answer = MessageBox::warning(
             parent, tr("Remove Rule Block"),
             Operation::preformatted(tr("Do you want to remove the following rule block?")),
             QString::fromStdString(text), QDialogButtonBox::Yes | QDialogButtonBox::No, QDialogButtonBox::Yes);
-        if (answer == QDialogButtonBox::Yes) removeAt({0});
+        // The question was about a block of an engine that may have been replaced meanwhile.
+        if (answer == QDialogButtonBox::Yes && guard.stands()) removeAt({0});
         return;
     }
 
     ItemBox box(parent);
     box.setUpRemove(tr("Remove Rule Blocks"), Operation::preformatted(tr("Select the rule blocks to remove.")));
     box.loadItems(_engine->ruleBlocks());
+    const LoopGuard guard(this);
     box.exec();
-    if (box.result() != QDialogButtonBox::Ok) return;
+    if (box.result() != QDialogButtonBox::Ok || !guard.stands()) return;
 
     const std::vector<std::size_t> rows = box.selectedRows();
     removeAt(std::vector<std::size_t>(rows.rbegin(), rows.rend()));

@@ -63,9 +63,9 @@ void showAxisRange(const ov::Engine& engine, std::size_t index, const QComboBox*
     maximum->setValue(finiteOr(input->getMaximum(), 1.0));
     minimumLabel->setText(minimum->text());
     maximumLabel->setText(maximum->text());
-    axis->setToolTip(QString::fromStdString(
-        ov::OvlExporter("  ", "\n")
-            .toString(engine.getInputVariable(static_cast<std::size_t>(choice->currentIndex())))));
+    const std::string text =
+        ov::OvlExporter("  ", "\n").toString(engine.getInputVariable(static_cast<std::size_t>(choice->currentIndex())));
+    axis->setToolTip(Operation::preformatted(Operation::escapeHtml(QString::fromStdString(text))));
 }
 
 void processEvents() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }

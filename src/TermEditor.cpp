@@ -739,8 +739,8 @@ void TermEditor::onChangeFunction() {
     bool error = false;
     try {
         function->load(editor->toPlainText().toStdString());
-        editor->setToolTip(
-            Operation::preformatted("postfix: " + QString::fromStdString(function->toPostfix(function->getFormula()))));
+        const QString postfix = QString::fromStdString(function->toPostfix(function->getFormula()));
+        editor->setToolTip(Operation::preformatted(Operation::escapeHtml("postfix: " + postfix)));
         QToolTip::hideText();
     } catch (const std::exception& exception) {
         error = true;

@@ -7,6 +7,7 @@
 #include "GraphicGuide.h"
 #include "GraphicVariable.h"
 #include "ImEx.h"
+#include "LoopGuard.h"
 #include "MessageBox.h"
 #include "Operation.h"
 #include "ScalarSpinBox.h"
@@ -331,7 +332,7 @@ void VariableController::updateVariable() {
             _valueBox->setToolTip(tr("defuzzified output value"));
             _valueBox->setPalette(_ui->mainframe->palette());
         } catch (const std::exception& error) {
-            _valueBox->setToolTip(QString::fromStdString(error.what()));
+            _valueBox->setToolTip(Operation::preformatted(html(error.what())));
             _valueBox->setAutoFillBackground(false);
             QPalette palette = this->palette();
             palette.setColor(QPalette::Base, Operation::redColor());
@@ -486,13 +487,13 @@ void VariableController::updateFuzzyDescription() {
     if (_inputVariable != nullptr) {
         const std::string text = _inputVariable->fuzzyInputValue();
         label->setText(mu + "(x) = " + html(text));
-        label->setToolTip(mu + "(x) = " + QString::fromStdString(text));
+        label->setToolTip(Operation::preformatted(mu + "(x) = " + html(text)));
         return;
     }
     if (_outputVariable == nullptr || _preview) {
         const std::string text = _variable->fuzzify(_variable->getValue());
         label->setText(mu + "(y) = " + html(text));
-        label->setToolTip(mu + "(y) = " + QString::fromStdString(text));
+        label->setToolTip(Operation::preformatted(mu + "(y) = " + html(text)));
         return;
     }
     label->setTextInteractionFlags(label->textInteractionFlags() | Qt::LinksAccessibleByMouse);
@@ -593,6 +594,8 @@ std::unique_ptr<QMenu> VariableController::createActionsMenu() {
         const QString currentDefuzzifier =
             defuzzifier != nullptr ? QString::fromStdString(defuzzifier->className()) : QString();
         const ov::FactoryManager* factories = ov::FactoryManager::instance();
+        // The entries act while the menu runs, when the engine may have been replaced.
+        const LoopGuard guard(this);
 
         QMenu* aggregations = menu->addMenu(kAggregation);
         for (const std::string& name : factories->snorm()->available()) {
@@ -600,7 +603,9 @@ std::unique_ptr<QMenu> VariableController::createActionsMenu() {
             QAction* action = aggregations->addAction(text);
             action->setCheckable(true);
             action->setChecked(text == currentAggregation);
-            connect(action, &QAction::triggered, this, [this, text] { onMenuChangeAggregation(text); });
+            connect(action, &QAction::triggered, this, [this, text, guard] {
+                if (guard.stands()) onMenuChangeAggregation(text);
+            });
             if (text.isEmpty()) aggregations->addSeparator();
         }
 
@@ -612,7 +617,9 @@ std::unique_ptr<QMenu> VariableController::createActionsMenu() {
             QAction* action = defuzzifiers->addAction(text);
             action->setCheckable(true);
             action->setChecked(text == currentDefuzzifier);
-            connect(action, &QAction::triggered, this, [this, text] { onMenuChangeDefuzzifier(text); });
+            connect(action, &QAction::triggered, this, [this, text, guard] {
+                if (guard.stands()) onMenuChangeDefuzzifier(text);
+            });
             if (text.isEmpty()) defuzzifiers->addSeparator();
         }
     }
@@ -670,10 +677,10 @@ void VariableController::setValueTo(const QString& end) {
 void VariableController::onClickActions() {
     if (_variable == nullptr) return;
     const std::unique_ptr<QMenu> menu = createActionsMenu();
-    // The menu runs an event loop of its own, in which the view may be replaced.
-    const QPointer<VariableController> self(this);
+    // The menu runs an event loop of its own, in which the engine and this view may be replaced.
+    const LoopGuard guard(this);
     const QAction* chosen = menu->exec(QCursor::pos() + QPoint(1, 0));
-    if (chosen && self) onChooseAction(chosen->text());
+    if (chosen && guard.stands()) onChooseAction(chosen->text());
 }
 
 std::unique_ptr<QMenu> VariableController::createOptionsMenu() {
@@ -774,8 +781,10 @@ void VariableController::saveViewAs() {
     const QString filters = QStringList{"All files (*.*)", "Common formats (*.png *.jpg *.jpeg *.bmp)",
                                         "Supported formats (" + formats.join(' ') + ")"}
                                 .join(";;");
+    const LoopGuard guard(this);
     QString fileName = FileDialogs::getSaveFileName(this, "Save view as", folder, filters);
-    if (fileName.isEmpty()) return;
+    // The view, or the variable it draws, may have gone while the dialog was open.
+    if (fileName.isEmpty() || !guard.stands()) return;
     Settings().setValue("recentLocation", QFileInfo(fileName).absolutePath());
 
     const QPixmap pixmap = _viewWidget->grab();
@@ -805,17 +814,19 @@ void VariableController::askTimeFrame() {
 void VariableController::onClickOptions() {
     if (_variable == nullptr) return;
     const std::unique_ptr<QMenu> menu = createOptionsMenu();
-    // The menu runs an event loop of its own, in which the view may be replaced.
-    const QPointer<VariableController> self(this);
+    // The menu runs an event loop of its own, in which the engine and this view may be replaced.
+    const LoopGuard guard(this);
     const QAction* chosen = menu->exec(QCursor::pos() + QPoint(1, 0));
-    if (chosen && self) onChooseOption(chosen->text());
+    if (chosen && guard.stands()) onChooseOption(chosen->text());
 }
 
 void VariableController::onRequestEdit() {
     if (_variable == nullptr) return;
+    const LoopGuard guard(this);
     VariableEditor editor(Operation::mainWindowOf(this));
     editor.edit(_variable, _engine);
-    if (editor.exec() != QDialog::Accepted) return;
+    // An engine replaced while the editor was open took this view and its variable: the copy has no place.
+    if (editor.exec() != QDialog::Accepted || !guard.stands()) return;
     const std::unique_ptr<ov::Variable> edited(editor.takeVariable());
     if (edited == nullptr) return;
 

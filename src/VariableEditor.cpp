@@ -245,12 +245,13 @@ ov::Variable* VariableEditor::takeVariable() {
 }
 
 void VariableEditor::onChangeName(const QString& text) {
-    _ui->led_name->setToolTip(text);
+    // Shown as typed: text with markup must not be read as rich text.
+    _ui->led_name->setToolTip(text.isEmpty() ? QString() : Operation::preformatted(Operation::escapeHtml(text)));
     if (_variable != nullptr) _variable->setName(ov::Operation::validName(text.toStdString()));
 }
 
 void VariableEditor::onChangeDescription(const QString& text) {
-    _ui->led_description->setToolTip(text);
+    _ui->led_description->setToolTip(text.isEmpty() ? QString() : Operation::preformatted(Operation::escapeHtml(text)));
     if (_variable != nullptr) _variable->setDescription(text.toStdString());
 }
 

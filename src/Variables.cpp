@@ -3,6 +3,7 @@
 #include "CallbackFilter.h"
 #include "ImEx.h"
 #include "ItemBox.h"
+#include "LoopGuard.h"
 #include "MessageBox.h"
 #include "Operation.h"
 #include "ScalarSpinBox.h"
@@ -177,6 +178,9 @@ bool Variables::tooltipRequest(QObject* watched, QEvent* event, QWidget* owner) 
 
 void Variables::onClickActions() {
     const bool any = !_views.empty();
+    // The entries of the submenus act while the menu runs, and the choice after it: the engine may have been
+    // replaced by then.
+    const LoopGuard guard(this);
     QMenu menu;
     menu.addAction(tr("minimize"));
     menu.addAction(tr("maximize"));
@@ -210,7 +214,9 @@ void Variables::onClickActions() {
             QAction* action = aggregation->addAction(text);
             action->setCheckable(true);
             action->setChecked(aggregations.size() == 1 && *aggregations.begin() == name);
-            connect(action, &QAction::triggered, this, [this, text] { onMenuChangedAggregation(text); });
+            connect(action, &QAction::triggered, this, [this, text, &guard] {
+                if (guard.stands()) onMenuChangedAggregation(text);
+            });
             if (name.empty()) aggregation->addSeparator();
         }
 
@@ -222,7 +228,9 @@ void Variables::onClickActions() {
             QAction* action = defuzzifier->addAction(text);
             action->setCheckable(true);
             action->setChecked(defuzzifiers.size() == 1 && *defuzzifiers.begin() == name);
-            connect(action, &QAction::triggered, this, [this, text] { onMenuChangedDefuzzifier(text); });
+            connect(action, &QAction::triggered, this, [this, text, &guard] {
+                if (guard.stands()) onMenuChangedDefuzzifier(text);
+            });
             if (name.empty()) defuzzifier->addSeparator();
         }
     }
@@ -231,7 +239,7 @@ void Variables::onClickActions() {
     for (QAction* action : menu.actions()) action->setEnabled(any);
 
     const QAction* chosen = menu.exec(QCursor::pos() + QPoint(1, 0));
-    if (chosen == nullptr) return;
+    if (chosen == nullptr || !guard.stands()) return;
     const QString text = chosen->text();
     const std::vector<VariableController*> views = _views;
     if (text == tr("minimize") || text == tr("maximize")) {
@@ -285,9 +293,11 @@ void Variables::onClickAdd() {
     variable->setRange(0.0, 1.0);
     variable->setValue(variable->getMinimum());
 
+    const LoopGuard guard(this);
     VariableEditor editor(Operation::mainWindowOf(this));
     editor.edit(variable.get(), _engine);
-    if (editor.exec() != QDialog::Accepted) return;
+    // A variable written for an engine that was replaced meanwhile does not belong to the new one.
+    if (editor.exec() != QDialog::Accepted || !guard.stands()) return;
 
     std::unique_ptr<ov::Variable> edited(editor.takeVariable());
     ov::Variable* added = edited.get();
@@ -324,9 +334,12 @@ void Variables::onClickEdit() {
     } else {
         box.loadItems(_engine->outputVariables());
     }
+    const LoopGuard guard(this);
     box.exec();
     const int result = box.result();
     if (result != QDialogButtonBox::Yes && result != QDialogButtonBox::YesToAll) return;
+    // The engine was replaced while the box was open: its rows name variables that are gone.
+    if (!guard.stands()) return;
 
     if (_kind == Input) {
         box.sortItems(_engine->inputVariables());
@@ -345,7 +358,12 @@ void Variables::onClickEdit() {
         for (std::size_t row : box.selectedRows()) {
             if (row < views.size()) selected.push_back(views[row]);
         }
-        for (VariableController* view : selected) view->onRequestEdit();
+        // An engine replaced while one editor is open takes the other views with it.
+        for (VariableController* view : selected) {
+            if (!guard.stands()) return;
+            view->onRequestEdit();
+        }
+        if (!guard.stands()) return;
     }
     emit changedVariable();
 }
@@ -358,11 +376,13 @@ void Variables::onClickRemove() {
         const ov::OvlExporter exporter("  ", "\n");
         const std::string text = _kind == Input ? exporter.toString(_engine->getInputVariable(0))
                                                 : exporter.toString(_engine->getOutputVariable(0));
+        const LoopGuard guard(this);
         const int answer = MessageBox::warning(
             parent, tr("Remove %1 Variable").arg(kindName()),
             Operation::preformatted(tr("Do you want to remove the following variable?")), QString::fromStdString(text),
             QDialogButtonBox::Yes | QDialogButtonBox::No, QDialogButtonBox::Yes);
-        if (answer == QDialogButtonBox::Yes) removeAt({0});
+        // The question was about a variable of an engine that may have been replaced meanwhile.
+        if (answer == QDialogButtonBox::Yes && guard.stands()) removeAt({0});
         return;
     }
 
@@ -374,8 +394,9 @@ void Variables::onClickRemove() {
     } else {
         box.loadItems(_engine->outputVariables());
     }
+    const LoopGuard guard(this);
     box.exec();
-    if (box.result() != QDialogButtonBox::Ok) return;
+    if (box.result() != QDialogButtonBox::Ok || !guard.stands()) return;
 
     const std::vector<std::size_t> rows = box.selectedRows();
     removeAt(std::vector<std::size_t>(rows.rbegin(), rows.rend()));

@@ -919,7 +919,7 @@ private slots:
         QTest::mouseMove(view.viewport(), point);
         const QStringList lines = ovqt::GraphicVariable::toolTipLines(&view, point);
         QCOMPARE(lines.size(), 2);
-        QTRY_COMPARE(QToolTip::text(), ovqt::Operation::escapeHtml(lines.join("\n")));
+        QTRY_COMPARE(QToolTip::text(), ovqt::Operation::preformatted(ovqt::Operation::escapeHtml(lines.join("\n"))));
     }
 };
 

@@ -165,7 +165,7 @@ private slots:
 
         const QString error = ovlError(window.text());
         QVERIFY(!error.isEmpty());
-        QCOMPARE(editor->toolTip(), error);
+        QCOMPARE(editor->toolTip(), ovqt::Operation::preformatted(ovqt::Operation::escapeHtml(error)));
         QVERIFY(editor->autoFillBackground());
         const QColor red = ovqt::Operation::redColor();
         for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {

@@ -226,7 +226,7 @@ private slots:
         QListWidget* list = box.listWidget();
         QCOMPARE(list->item(0)->text(), QString("(1) a"));
         QCOMPARE(list->item(2)->text(), QString("(3) a"));
-        QCOMPARE(list->item(0)->toolTip(), QString::fromStdString(items[0]->toString()));
+        QCOMPARE(ovqt::test::shownText(list->item(0)->toolTip()), QString::fromStdString(items[0]->toString()));
 
         // The user drags the third entry to the top.
         list->insertItem(0, list->takeItem(2));

@@ -203,7 +203,7 @@ private slots:
         QCOMPARE(w.header->text(), QString("in1 in2 out"));
         w.window.findChild<QRadioButton*>("rbt_tabs")->click();
         QCOMPARE(w.header->text(), QString("in1\tin2\tout"));
-        QCOMPARE(w.header->toolTip(), w.header->text());
+        QCOMPARE(ovqt::test::shownText(w.header->toolTip()), w.header->text());
         // Every name stays, greyed when no header is written.
         w.window.findChild<QCheckBox*>("cbx_input_values")->click();
         w.window.findChild<QCheckBox*>("cbx_header")->click();

@@ -61,7 +61,7 @@ private slots:
         QCOMPARE(title->text(), "Preferences<a href=\"" +
                                     QUrl::fromLocalFile(_path).toString(QUrl::FullyEncoded).toHtmlEscaped() +
                                     "\">...</a>");
-        QCOMPARE(title->toolTip(), _path);
+        QCOMPARE(ovqt::test::shownText(title->toolTip()), _path);
         QVERIFY(title->openExternalLinks());
         dialog.show();
         QStringList shown;

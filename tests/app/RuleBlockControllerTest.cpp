@@ -376,7 +376,7 @@ void RuleBlockControllerTest::activationErrorTurnsTableRed() {
         message = ex.what();
     }
     QVERIFY(message.find("conjunction") != std::string::npos);
-    QCOMPARE(table(bound.view)->toolTip(), QString::fromStdString(message));
+    QCOMPARE(ovqt::test::shownText(table(bound.view)->toolTip()), QString::fromStdString(message));
     const QString html = ovqt::ruleTableHtml(*bound.block, true, appColors());
     QVERIFY(html.startsWith("<table style='background-color: #ff0000; color: white'><tr><td align='center'"));
     QVERIFY(!html.contains("bgcolor"));

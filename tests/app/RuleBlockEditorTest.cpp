@@ -197,7 +197,7 @@ private slots:
         }
         QCOMPARE(editor.widget<QSpinBox>("sbx_numberOfRules")->maximum(), rules.size());
 
-        const QString toolTip = editor.rules()->toolTip();
+        const QString toolTip = ovqt::test::shownText(editor.rules()->toolTip());
         // The library's messages carry their place on a line of its own.
         const QStringList lines = toolTip.split('\n').filter(QRegularExpression("^rule \\d+: "));
         QCOMPARE(lines.size(), failures.size());
@@ -276,7 +276,7 @@ private slots:
         QCOMPARE(editor.widget<QDoubleSpinBox>("sbx_threshold")->isVisibleTo(editor.dialog.get()), shown.contains('t'));
         QCOMPARE(editor.widget<QComboBox>("cbx_comparison")->isVisibleTo(editor.dialog.get()), shown.contains('c'));
         QCOMPARE(editor.widget<QComboBox>("cbx_activation")->currentText(), expected.section(' ', 0, 0));
-        QCOMPARE(editor.widget<QLineEdit>("led_name")->toolTip(), QString("service"));
+        QCOMPARE(ovqt::test::shownText(editor.widget<QLineEdit>("led_name")->toolTip()), QString("service"));
         QCOMPARE(editor.text(), QString("if service is poor then tip is cheap\n"
                                         "if service is good then tip is average with 0.500\n"));
         for (const ov::Rule* rule : editor.dialog->ruleBlock.rules()) QVERIFY(rule->isLoaded());

@@ -265,9 +265,9 @@ private slots:
         QCOMPARE(editor.windowTitle(), QString("Editor: Input Variable"));
         QLineEdit* name = child<QLineEdit>(editor, "led_name");
         QCOMPARE(name->text(), QString("speed 1"));
-        QCOMPARE(name->toolTip(), QString("speed 1"));
+        QCOMPARE(ovqt::test::shownText(name->toolTip()), QString("speed 1"));
         QCOMPARE(QString::fromStdString(editor.variable()->getName()), QString("speed1"));
-        QCOMPARE(child<QLineEdit>(editor, "led_description")->toolTip(), QString("how fast"));
+        QCOMPARE(ovqt::test::shownText(child<QLineEdit>(editor, "led_description")->toolTip()), QString("how fast"));
         QCOMPARE(QString::fromStdString(editor.variable()->getDescription()), QString("how fast"));
         QVERIFY(!child<QCheckBox>(editor, "ckx_enabled")->isChecked());
         QVERIFY(child<QCheckBox>(editor, "ckx_range")->isChecked());
@@ -277,7 +277,7 @@ private slots:
         // Typing edits the clone at once.
         name->setText("top speed");
         QCOMPARE(QString::fromStdString(editor.variable()->getName()), QString("topspeed"));
-        QCOMPARE(name->toolTip(), QString("top speed"));
+        QCOMPARE(ovqt::test::shownText(name->toolTip()), QString("top speed"));
         QTest::mouseClick(child<QCheckBox>(editor, "ckx_enabled"), Qt::LeftButton);
         QVERIFY(editor.variable()->isEnabled());
         QTest::mouseClick(child<QCheckBox>(editor, "ckx_range"), Qt::LeftButton);

@@ -42,6 +42,8 @@ QString fixture(const QString& name);
 QByteArray bytesOf(const QString& path);
 // Replaces the file's content by the bytes; fails the running test when they are not all written.
 void writeBytes(const QString& path, const QByteArray& bytes);
+// The text a tool tip shows: read as rich text when Qt would take it for such, else as it is.
+QString shownText(const QString& toolTip);
 
 // The named child; a missing one ends the program, since every later step would test nothing.
 template <typename T>
