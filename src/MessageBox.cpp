@@ -149,8 +149,14 @@ QDialogButtonBox::StandardButton MessageBox::defaultButton() const {
     return QDialogButtonBox::NoButton;
 }
 
-void MessageBox::accept() { hide(); }
-void MessageBox::reject() { hide(); }
+void MessageBox::accept() { dismiss(); }
+void MessageBox::reject() { dismiss(); }
+
+void MessageBox::dismiss() {
+    hide();
+    // A box meant to go once closed goes however it is closed: by a button, by Escape or by its title bar.
+    if (testAttribute(Qt::WA_DeleteOnClose)) deleteLater();
+}
 
 void MessageBox::onClick(QAbstractButton* button) { setResult(_ui->buttonBox->standardButton(button)); }
 

@@ -60,7 +60,7 @@ public:
                      QDialogButtonBox::StandardButton defaultButton = QDialogButtonBox::Ok);
 
 public slots:
-    // Hide the box and keep the result that the clicked button set.
+    // Hide the box and keep the result that the clicked button set; a box deleted on close is deleted later.
     void accept() override;
     void reject() override;
     virtual void onClick(QAbstractButton* button);
@@ -70,6 +70,7 @@ protected:
     Ui::MessageBox* form() const { return _ui.get(); }
 
 private:
+    void dismiss();
     static int run(int type, QWidget* parent, const QString& title, const QString& header, const QString& body,
                    QDialogButtonBox::StandardButtons buttons, QDialogButtonBox::StandardButton defaultButton);
 

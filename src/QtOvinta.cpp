@@ -54,6 +54,7 @@
 #include <QUrl>
 
 #include <memory>
+#include <string>
 
 namespace ovqt {
 
@@ -87,14 +88,21 @@ void activateLinks(MessageBox& box) {
     }
 }
 
-// A new tool window of the parent on its own copy of the engine, shown and active. One that fails to take the
-// engine is deleted, so no half-built window stays behind.
+// A new tool window of the parent on its own copy of the engine, shown and active, and deleted once closed, so
+// closed windows give their memory back. One that fails to take the engine is deleted, so no half-built window
+// stays behind.
 template <typename Window>
 void openWithEngine(QWidget* parent, ov::Engine* engine) {
     std::unique_ptr<Window> window = std::make_unique<Window>(parent);
+    window->setAttribute(Qt::WA_DeleteOnClose);
     window->setEngine(engine);
     window->show();
     window.release()->activateWindow();
+}
+
+// The text of an export in a new modeless window of the parent, deleted once closed.
+void showExport(int language, const std::string& text, QWidget* parent) {
+    ImEx::showExport(language, QString::fromStdString(text), parent, false)->setAttribute(Qt::WA_DeleteOnClose);
 }
 
 // A check box standing in the body's place, at the bottom right.
@@ -530,29 +538,23 @@ void QtOvinta::onChangeToolBar(Qt::Orientation orientation) {
 }
 
 void QtOvinta::onExportToOvl() {
-    ImEx::showExport(1, QString::fromStdString(ov::OvlExporter("  ", "\n").toString(_engineController->engine())), this,
-                     false);
+    showExport(1, ov::OvlExporter("  ", "\n").toString(_engineController->engine()), this);
 }
 
 void QtOvinta::onExportToCpp() {
     ov::CppExporter exporter(Settings().valueOrStoreDefault("ImEx/CppExporter.usingNamespace", false).toBool(),
                              Settings().valueOrStoreDefault("ImEx/CppExporter.usingVariableNames", true).toBool());
-    ImEx::showExport(3, QString::fromStdString(exporter.toString(_engineController->engine())), this, false);
+    showExport(3, exporter.toString(_engineController->engine()), this);
 }
 
 void QtOvinta::onExportToJava() {
     ov::JavaExporter exporter(Settings().valueOrStoreDefault("ImEx/JavaExporter.usingVariableNames", true).toBool());
-    ImEx::showExport(4, QString::fromStdString(exporter.toString(_engineController->engine())), this, false);
+    showExport(4, exporter.toString(_engineController->engine()), this);
 }
 
-void QtOvinta::onExportToFis() {
-    ImEx::showExport(5, QString::fromStdString(ov::FisExporter().toString(_engineController->engine())), this, false);
-}
+void QtOvinta::onExportToFis() { showExport(5, ov::FisExporter().toString(_engineController->engine()), this); }
 
-void QtOvinta::onExportToFcl() {
-    ImEx::showExport(6, QString::fromStdString(ov::FclExporter("  ").toString(_engineController->engine())), this,
-                     false);
-}
+void QtOvinta::onExportToFcl() { showExport(6, ov::FclExporter("  ").toString(_engineController->engine()), this); }
 
 void QtOvinta::onForceRedraw() {
     _engineController->repaintEngine();
@@ -596,6 +598,7 @@ void QtOvinta::onCode() {
 
 void QtOvinta::onTerms() {
     auto* editor = new VariableEditor(this);
+    editor->setAttribute(Qt::WA_DeleteOnClose);
     editor->setModal(false);
     editor->setWindowFlags((editor->windowFlags() & ~Qt::WindowContextHelpButtonHint) | Qt::Tool);
     // The editor works on its own copy: nothing edited there reaches the engine.

@@ -204,12 +204,15 @@ VariableController::VariableController(QWidget* parent) : QWidget(parent), _ui(s
     {
         const QSignalBlocker aggregationBlocker(_ui->cbx_aggregation);
         const QSignalBlocker defuzzifierBlocker(_ui->cbx_defuzzifier);
-        for (const std::string& name : ov::FactoryManager::instance()->snorm()->available()) {
-            _ui->cbx_aggregation->addItem(QIcon(), QString::fromStdString(name));
-        }
-        for (const std::string& name : ov::FactoryManager::instance()->defuzzifier()->available()) {
-            _ui->cbx_defuzzifier->addItem(QIcon(), QString::fromStdString(name));
-        }
+        // All names at once: each insertion restarts a timer of the box, and each restart searches the timers of
+        // every view built before in the same pass.
+        const auto names = [](const std::vector<std::string>& available) {
+            QStringList list;
+            for (const std::string& name : available) list.append(QString::fromStdString(name));
+            return list;
+        };
+        _ui->cbx_aggregation->addItems(names(ov::FactoryManager::instance()->snorm()->available()));
+        _ui->cbx_defuzzifier->addItems(names(ov::FactoryManager::instance()->defuzzifier()->available()));
         _ui->cbx_defuzzifier->insertSeparator(1);
         const int weighted =
             _ui->cbx_defuzzifier->findText("WeightedAverage", Qt::MatchExactly | Qt::MatchCaseSensitive);

@@ -113,18 +113,28 @@ void Variables::setEngine(ov::Engine* engine) {
     containerLayout();
 
     if (_engine == nullptr) return;
+    // A view shown in a shown container lays out the whole container again: built hidden, it is laid out once.
+    const bool hidden = _ui->container->isHidden();
+    _ui->container->hide();
     for (ov::Variable* variable : engineVariables()) addController(variable);
+    _ui->container->setVisible(!hidden);
     updateButtons();
 }
 
 void Variables::clear() {
     delete _ui->container->layout();
-    for (VariableController* view : _views) {
-        view->hide();
-        disconnect(view, nullptr, this, nullptr);
-        view->deleteLater();
-    }
+    // Hidden all at once: a view that loses the focus commits its typed value while every view still stands.
+    const bool hidden = _ui->container->isHidden();
+    _ui->container->hide();
+    const std::vector<VariableController*> views = std::move(_views);
     _views.clear();
+    // Deleted now rather than by the event loop: by then the views replacing them would fill the application's
+    // lists of posted events, timers and widgets to repaint, which every deleted widget searches.
+    for (VariableController* view : views) {
+        disconnect(view, nullptr, this, nullptr);
+        delete view;
+    }
+    _ui->container->setVisible(!hidden);
 }
 
 QLayout* Variables::containerLayout() {

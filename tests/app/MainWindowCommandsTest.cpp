@@ -104,9 +104,27 @@ void onePerCommand(const char* slot, const std::function<std::string(Window*)>& 
     QVERIFY(windows.at(0)->isVisible() && windows.at(0)->isWindow());
     QPointer<Window> first = windows.at(0);
     first->close();
-    QCoreApplication::processEvents();
-    QVERIFY(first);
-    QVERIFY(!first->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!first);
+    QCOMPARE(windowsOf<Window>(&window).size(), 1);
+}
+
+// The number of top-level widgets once the windows waiting to be deleted are gone.
+int topLevelWidgets() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return QApplication::topLevelWidgets().size();
+}
+
+// The one visible top-level widget that is not in the earlier list; null when there is none or more than one.
+QWidget* newWindow(const QWidgetList& before) {
+    QWidget* found = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (!before.contains(widget) && widget->isVisible()) {
+            if (found != nullptr) return nullptr;
+            found = widget;
+        }
+    }
+    return found;
 }
 
 }  // namespace
@@ -174,7 +192,7 @@ private slots:
         QVERIFY(windowsOf<ovqt::ImEx>(&window).isEmpty());
     }
 
-    // Each window keeps the engine it was given; closing one only hides it.
+    // Each window keeps the engine it was given; closing one deletes it.
     void engineWindowsAreOnePerCommand() {
         onePerCommand<ovqt::Surface>("onSurface", [](ovqt::Surface* w) { return w->engine()->getName(); });
         onePerCommand<ovqt::Benchmark>("onBenchmark", [](ovqt::Benchmark* w) { return w->engine().getName(); });
@@ -244,6 +262,115 @@ private slots:
         QVERIFY(!thread);
         for (const QPointer<QWidget>& child : windows) QVERIFY(!child);
         QCoreApplication::processEvents();
+    }
+
+    // A window made anew per command goes however it is closed, so opening and closing it again and again
+    // leaves nothing behind.
+    void toolWindowsGiveTheirMemoryBackWhenClosed_data() {
+        QTest::addColumn<QByteArray>("slot");
+        QTest::addColumn<QString>("closing");
+        QTest::newRow("surface") << QByteArray("onSurface") << "title bar";
+        QTest::newRow("benchmark") << QByteArray("onBenchmark") << "title bar";
+        QTest::newRow("dataset") << QByteArray("onExportToOvd") << "title bar";
+        QTest::newRow("R script") << QByteArray("onExportToRScript") << "title bar";
+        QTest::newRow("terms by Ok") << QByteArray("onTerms") << "Ok";
+        QTest::newRow("terms by Escape") << QByteArray("onTerms") << "Escape";
+        QTest::newRow("terms by title bar") << QByteArray("onTerms") << "title bar";
+        QTest::newRow("OVL by Ok") << QByteArray("onExportToOvl") << "Ok";
+        QTest::newRow("C++ by Escape") << QByteArray("onExportToCpp") << "Escape";
+        QTest::newRow("Java by title bar") << QByteArray("onExportToJava") << "title bar";
+        QTest::newRow("FIS by Ok") << QByteArray("onExportToFis") << "Ok";
+        QTest::newRow("FCL by Escape") << QByteArray("onExportToFcl") << "Escape";
+        QTest::newRow("import") << QByteArray("onImportFromOvl") << "Cancel";
+    }
+    void toolWindowsGiveTheirMemoryBackWhenClosed() {
+        QFETCH(QByteArray, slot);
+        QFETCH(QString, closing);
+        ovqt::QtOvinta window;
+        window.setEngine(heater());
+        const int before = topLevelWidgets();
+        for (int cycle = 0; cycle < 20; ++cycle) {
+            if (closing == "Cancel") {
+                // The import window runs modally for the time of the command.
+                ModalResponder responder;
+                responder.answer("Import from Ovinta Language (OVL)", Button::Cancel);
+                QVERIFY(QMetaObject::invokeMethod(&window, slot.constData(), Qt::DirectConnection));
+                QCOMPARE(responder.pending(), 0);
+                continue;
+            }
+            const QWidgetList shown = QApplication::topLevelWidgets();
+            QVERIFY(QMetaObject::invokeMethod(&window, slot.constData(), Qt::DirectConnection));
+            QPointer<QWidget> opened = newWindow(shown);
+            QVERIFY(opened);
+            QCOMPARE(opened->parentWidget(), &window);
+            if (closing == "Ok") {
+                opened->findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Ok)->click();
+            } else if (closing == "Escape") {
+                QTest::keyClick(opened, Qt::Key_Escape);
+            } else {
+                QVERIFY(opened->close());
+            }
+            QVERIFY(!opened->isVisible());
+            QCOMPARE(topLevelWidgets(), before);
+            QVERIFY(!opened);
+        }
+        QCOMPARE(topLevelWidgets(), before);
+    }
+
+    // Windows open, closed and waiting to be deleted, closed and deleted, a benchmark running in an open window and
+    // one stopped by closing its window: the main window's end takes what is left, each once.
+    void deletedWithToolWindowsOpenAndClosed() {
+        auto* window = new ovqt::QtOvinta;
+        window->setEngine(heater());
+        const QList<const char*> commands = {"onTerms",           "onSurface",     "onBenchmark",  "onExportToOvd",
+                                             "onExportToRScript", "onExportToOvl", "onExportToFcl"};
+        QList<QPointer<QWidget>> windows;
+        for (int copy = 0; copy < 3; ++copy) {
+            for (const char* command : commands) {
+                const QWidgetList shown = QApplication::topLevelWidgets();
+                QVERIFY(QMetaObject::invokeMethod(window, command, Qt::DirectConnection));
+                windows.append(newWindow(shown));
+                QVERIFY(windows.last());
+            }
+        }
+        const int kinds = commands.size();
+        // The first copy closed and deleted, the second closed and not yet deleted, the third open.
+        for (int i = 0; i < kinds; ++i) QVERIFY(windows.at(i)->close());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        for (int i = 0; i < kinds; ++i) QVERIFY(!windows.at(i));
+
+        const QList<ovqt::Benchmark*> benchmarks = windowsOf<ovqt::Benchmark>(window);
+        QCOMPARE(benchmarks.size(), 2);
+        QList<QPointer<ovqt::BenchmarkThread>> threads;
+        for (ovqt::Benchmark* benchmark : benchmarks) {
+            benchmark->findChild<QSpinBox*>("sbx_runs")->setValue(1000000);
+            benchmark->findChild<QPushButton*>("btn_start")->click();
+            threads.append(benchmark->thread());
+        }
+        for (ovqt::Benchmark* benchmark : benchmarks) QTRY_VERIFY_WITH_TIMEOUT(benchmark->thread()->isRunning(), 5000);
+        for (int i = kinds; i < 2 * kinds; ++i) QVERIFY(windows.at(i)->close());
+        QVERIFY(windows.at(kinds + 2) && !windows.at(kinds + 2)->isVisible());
+
+        delete window;
+        for (const QPointer<QWidget>& child : windows) QVERIFY(!child);
+        for (const QPointer<ovqt::BenchmarkThread>& thread : threads) QVERIFY(!thread);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // A benchmark stopped by closing its window waits for the run in hand and goes with the window.
+    void closingARunningBenchmarkStopsIt() {
+        ovqt::QtOvinta window;
+        window.setEngine(heater());
+        window.onBenchmark();
+        QPointer<ovqt::Benchmark> benchmark = windowsOf<ovqt::Benchmark>(&window).first();
+        benchmark->findChild<QSpinBox*>("sbx_runs")->setValue(1000000);
+        benchmark->findChild<QPushButton*>("btn_start")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(benchmark->thread()->isRunning(), 5000);
+        QPointer<ovqt::BenchmarkThread> thread = benchmark->thread();
+        QVERIFY(benchmark->close());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!benchmark);
+        QVERIFY(!thread);
     }
 
     void codeWindowIsReplacedAndFollowsTheEngine() {

@@ -253,6 +253,28 @@ private slots:
         QCOMPARE(titleToolTip(panel), QString());
     }
 
+    // Rebinding a shown panel: the old views are gone at once, and every new one is shown and laid out in order.
+    void rebindingAShownPanel() {
+        auto engine = allFeatures();
+        Variables panel(Variables::Input);
+        panel.resize(400, 1600);
+        panel.setEngine(engine.get());
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        QPointer<VariableController> old = panel.controllers().front();
+        panel.clear();
+        QVERIFY(old.isNull());
+        panel.setEngine(engine.get());
+        const std::vector<VariableController*> views = panel.controllers();
+        QCOMPARE(views.size(), engine->numberOfInputVariables());
+        int bottom = -1;
+        for (VariableController* view : views) {
+            QVERIFY(view->isVisible());
+            QVERIFY2(view->y() > bottom, qPrintable(QString::number(view->y())));
+            bottom = view->geometry().bottom();
+        }
+    }
+
     void relaysSignals_data() {
         QTest::addColumn<int>("kind");
         QTest::addColumn<int>("valueChanges");
