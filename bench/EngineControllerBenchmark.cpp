@@ -1,6 +1,6 @@
 // How long the main window's engine controller takes to show a new engine: the header, one view per variable
 // and one per rule block, laid out in the shown window, the old views gone.
-#include "Application.h"
+#include "ApplicationBenchmarkMain.h"
 #include "EngineController.h"
 #include "QtOvinta.h"
 
@@ -8,7 +8,6 @@
 
 #include <QCoreApplication>
 #include <QEvent>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -96,15 +95,4 @@ BENCHMARK(setEngineReplacing)->Arg(100)->Arg(400)->Arg(1600)->Unit(benchmark::kM
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    // The main window needs the application, offscreen, with settings of its own.
-    QTemporaryDir settings;
-    qputenv("XDG_CONFIG_HOME", settings.path().toUtf8());
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    Q_INIT_RESOURCE(ovqt);
-    ovqt::Application application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return runApplicationBenchmarks(argc, argv); }

@@ -1,5 +1,5 @@
 // How long the control surface takes to evaluate and colour its grid of a two-input engine.
-#include "Application.h"
+#include "ApplicationBenchmarkMain.h"
 #include "Surface.h"
 
 #include "ov/imex/OvlImporter.h"
@@ -7,7 +7,6 @@
 #include "ov/variable/OutputVariable.h"
 
 #include <QDoubleSpinBox>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -82,15 +81,4 @@ BENCHMARK(engineProcessOnly)->Arg(256)->Arg(1024)->Unit(benchmark::kMillisecond)
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    // The surface is a window: it needs the application, offscreen, with settings of its own.
-    QTemporaryDir settings;
-    qputenv("XDG_CONFIG_HOME", settings.path().toUtf8());
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    Q_INIT_RESOURCE(ovqt);
-    ovqt::Application application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return runApplicationBenchmarks(argc, argv); }
