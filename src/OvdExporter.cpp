@@ -2,6 +2,7 @@
 
 #include "ui_OvdExporter.h"
 
+#include "CloseHold.h"
 #include "ExportControls.h"
 #include "ExportProgress.h"
 #include "FileDialogs.h"
@@ -215,6 +216,8 @@ void OvdExporter::onChangeInputFileName(const QString& text) {
 }
 
 void OvdExporter::onClickExport() {
+    // Rows are written between events, and this window is deleted once closed.
+    const CloseHold hold(this);
     if (_ui->cbx_save_file->isChecked())
         exportToFile();
     else

@@ -2,6 +2,7 @@
 
 #include "ui_RScriptExporter.h"
 
+#include "CloseHold.h"
 #include "ExportControls.h"
 #include "ExportProgress.h"
 #include "FileDialogs.h"
@@ -276,6 +277,8 @@ void RScriptExporter::restoreCursor() {
 }
 
 void RScriptExporter::onClickExport() {
+    // Rows are written between events, and this window is deleted once closed.
+    const CloseHold hold(this);
     if (_ui->cbx_inputA->count() == 0 || _ui->cbx_inputB->count() == 0) {
         MessageBox::error(this, "Engine Error",
                           Operation::preformatted("Engine has no input variables to export the R surface script."),

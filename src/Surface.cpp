@@ -23,6 +23,7 @@
 #include <stdexcept>
 
 #include "CallbackFilter.h"
+#include "CloseHold.h"
 #include "FileDialogs.h"
 #include "InputValuesMenu.h"
 #include "MessageBox.h"
@@ -183,6 +184,8 @@ void Surface::setEngine(ov::Engine* engine) {
 
 void Surface::computeGrid(ov::Variable* inputA, ov::Variable* inputB, ov::Variable* output, ov::Engine* engine,
                           int width, int height) {
+    // Points are computed between events, and this window is deleted once closed.
+    const CloseHold hold(this);
     // Whatever ends the generation, the window must come back usable.
     struct Restore {
         Surface* surface;
@@ -261,6 +264,7 @@ void Surface::computeGrid(ov::Variable* inputA, ov::Variable* inputB, ov::Variab
 }
 
 void Surface::paintImage(int width, int height) {
+    const CloseHold hold(this);
     const QColor minimum = _ui->skins->minimumColor();
     const QColor maximum = _ui->skins->maximumColor();
     const QColor nan = nanColor();

@@ -33,11 +33,13 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFile>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -357,7 +359,7 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    // A benchmark stopped by closing its window waits for the run in hand and goes with the window.
+    // A benchmark stopped by closing its window ends the run in hand and goes with the window.
     void closingARunningBenchmarkStopsIt() {
         ovqt::QtOvinta window;
         window.setEngine(heater());
@@ -371,6 +373,52 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!benchmark);
         QVERIFY(!thread);
+    }
+
+    // A tool window closed while its own handler takes events between steps of its work stays until the work has
+    // ended, then closes and goes: deleted at once, it would be freed under that handler.
+    void closedWhileWorkingClosesOnceDone_data() {
+        QTest::addColumn<QByteArray>("slot");
+        QTest::addColumn<QString>("endBox");
+        QTest::addColumn<QByteArray>("button");
+        QTest::newRow("surface generating") << QByteArray("onSurface") << QString() << QByteArray("btn_generate");
+        QTest::newRow("dataset exporting")
+            << QByteArray("onExportToOvd") << "Ovinta Dataset (OVD)" << QByteArray("btnExport");
+        QTest::newRow("R script exporting")
+            << QByteArray("onExportToRScript") << "R Surface Script Exporter" << QByteArray("btn_export");
+    }
+    void closedWhileWorkingClosesOnceDone() {
+        QFETCH(QByteArray, slot);
+        QFETCH(QString, endBox);
+        QFETCH(QByteArray, button);
+        ovqt::QtOvinta window;
+        window.setEngine(heater());
+        const QWidgetList shown = QApplication::topLevelWidgets();
+        QVERIFY(QMetaObject::invokeMethod(&window, slot.constData(), Qt::DirectConnection));
+        QPointer<QWidget> tool = newWindow(shown);
+        QVERIFY(tool);
+        bool stayedOpen = false;
+        const auto closeMeanwhile = [&] { stayedOpen = !tool->close() && tool->isVisible(); };
+        ModalResponder responder;
+        if (endBox.isEmpty()) {
+            ovqt::test::child<QSpinBox>(*tool, "sbx_width")->setValue(64);
+            ovqt::test::child<QSpinBox>(*tool, "sbx_height")->setValue(64);
+            // Taken by the events that the generation lets through after its first column.
+            QTimer::singleShot(0, tool.data(), closeMeanwhile);
+        } else {
+            // To a file first, so that the count asks nothing.
+            ovqt::test::child<QLineEdit>(*tool, "led_to_file")->setText(_folder->filePath("rows"));
+            ovqt::test::child<QSpinBox>(*tool, "sbx_input_values")->setValue(999999999);
+            responder.answer("Exporting", [&](QWidget* box) {
+                closeMeanwhile();
+                box->findChild<QPushButton*>()->click();
+            });
+            responder.answer(endBox, Button::Ok);
+        }
+        ovqt::test::child<QPushButton>(*tool, button.constData())->click();
+        QVERIFY(stayedOpen);
+        QCOMPARE(responder.pending(), 0);
+        QTRY_VERIFY(!tool);
     }
 
     void codeWindowIsReplacedAndFollowsTheEngine() {
