@@ -100,9 +100,9 @@ void openWithEngine(QWidget* parent, ov::Engine* engine) {
     window.release()->activateWindow();
 }
 
-// The text of an export in a new modeless window of the parent, deleted once closed.
+// The text of an export in a new modeless window of the parent.
 void showExport(int language, const std::string& text, QWidget* parent) {
-    ImEx::showExport(language, QString::fromStdString(text), parent, false)->setAttribute(Qt::WA_DeleteOnClose);
+    ImEx::showExport(language, QString::fromStdString(text), parent, false);
 }
 
 // A check box standing in the body's place, at the bottom right.
@@ -172,6 +172,7 @@ bool QtOvinta::confirmSaveChanges() {
                                             QDialogButtonBox::Yes);
     // The answer was about an engine that another file replaced meanwhile: the command that asked is dropped.
     if (!guard.stands()) return false;
+    // False too when a file opened while the saved copy loaded took its place: the command is dropped then.
     if (answer == QDialogButtonBox::Yes) return onSave();
     return answer == QDialogButtonBox::No;
 }
@@ -192,8 +193,9 @@ void QtOvinta::updateDecoration() {
 
 void QtOvinta::onNewEngine() {
     if (!confirmSaveChanges()) return;
+    if (!setEngine(new ov::Engine(""))) return;
     _filePath.clear();
-    setEngine(new ov::Engine(""));
+    updateDecoration();
 }
 
 void QtOvinta::onOpen() {
@@ -246,24 +248,22 @@ void QtOvinta::openFile(const QString& path, bool askToSave) {
                           "file: " + path + "\n" + QString::fromUtf8(e.what()));
         return;
     }
+    const bool ovl = format == "ovl";
+    if (!ovl) engine->setDescription("Imported from: " + path.toStdString());
     if (!askToSave || confirmSaveChanges()) {
-        const bool ovl = format == "ovl";
-        if (ovl) {
-            _filePath = path;
-        } else {
-            _filePath.clear();
-            engine->setDescription("Imported from: " + path.toStdString());
-        }
         addRecentFile(path);
-        // Not loaded when a file opened meanwhile took its place.
-        if (setEngine(engine.release()) && !ovl) {
+        // Not loaded when a file opened meanwhile took its place. The path goes with the engine only: beside the
+        // engine still shown while this one loads, saving would write that one over this file.
+        if (setEngine(engine.release())) {
+            _filePath = ovl ? path : QString();
             // The imported engine counts as modified until it is saved as OVL.
-            _referenceEngine = std::make_unique<ov::Engine>("");
+            if (!ovl) _referenceEngine = std::make_unique<ov::Engine>("");
             updateDecoration();
-            MessageBox::information(this, "Engine Successfully Imported",
-                                    header("Your engine was converted to the Ovinta Language<br>because it has "
-                                           "<b>more</b> features than any other language"),
-                                    "");
+            if (!ovl)
+                MessageBox::information(this, "Engine Successfully Imported",
+                                        header("Your engine was converted to the Ovinta Language<br>because it has "
+                                               "<b>more</b> features than any other language"),
+                                        "");
         }
     }
     storeRecentLocation(path);
@@ -304,8 +304,7 @@ bool QtOvinta::onSave() {
                           "File: <" + _filePath + "> - Error: " + QString::fromUtf8(e.what()));
         return false;
     }
-    setEngine(new ov::Engine(*_engineController->engine()));
-    return true;
+    return setEngine(new ov::Engine(*_engineController->engine()));
 }
 
 bool QtOvinta::onSaveAs() {
@@ -329,9 +328,9 @@ bool QtOvinta::onSaveAs() {
         return false;
     }
     _filePath = path;
-    setEngine(new ov::Engine(*_engineController->engine()));
+    const bool shown = setEngine(new ov::Engine(*_engineController->engine()));
     addRecentFile(path);
-    return true;
+    return shown;
 }
 
 void QtOvinta::onFileChanged() {

@@ -60,6 +60,8 @@ public slots:
     void onOpen();
     void onAboutToShowRecentFiles();
     void onTriggerOpenRecentFile();
+    // True when the file was written and its engine is the one shown: a file opened while the saved copy
+    // loaded may have taken its place.
     bool onSave();
     bool onSaveAs();
     void onReload();

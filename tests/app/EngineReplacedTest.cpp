@@ -406,6 +406,31 @@ private slots:
         QCOMPARE(ovqt::test::bytesOf(start), before);
     }
 
+    // A file announced while another loads finds the engine still shown beside its own path: saving that engine
+    // there never writes over the file that is loading.
+    void fileLoadingMeanwhileIsNotOverwritten() {
+        const QString start = write("start.ovl", kOld);
+        mainWindow()->openFile(start);
+        controller()->engine()->setName("edited");
+        mainWindow()->updateDecoration();
+        const QString loading = write("loading.ovl", kLater);
+        ModalResponder responder;
+        // The changes are given up for the file that loads; the file announced while it loads asks again, and
+        // they are saved then.
+        responder.answer("Save Changes", [this](QWidget* box) {
+            QObject::connect(box, &QObject::destroyed,
+                             [this] { QCoreApplication::postEvent(application(), new QFileOpenEvent(_new)); });
+            click(box, Button::No);
+        });
+        responder.answer("Save Changes", Button::Yes);
+        mainWindow()->openFile(loading);
+        QCOMPARE(responder.pending(), 0);
+        QCOMPARE(mainWindow()->filePath(), _new);
+        QCOMPARE(ovlOf(controller()->engine()), _newText);
+        QCOMPARE(ovqt::test::bytesOf(loading), QByteArray(kLater));
+        QVERIFY(ovqt::test::bytesOf(start).startsWith("Engine: edited\n"));
+    }
+
     // Two files announced at once: the second opens while the first is loading, and stays with its own path.
     void laterFileWins() {
         mainWindow()->openFile(write("start.ovl", kOld));
