@@ -24,8 +24,6 @@
 #include <QStyleFactory>
 #include <QTimer>
 
-#include <cmath>
-
 namespace ovqt {
 
 bool Application::starting = false;
@@ -78,7 +76,9 @@ void Application::applyLibrarySettings() {
     ov::setDecimals(Settings().boundedInt("decimals", 3, 0, 17));
     const double macheps =
         ov::Operation::toScalar(Settings().valueOrStoreDefault("macheps", "1e-6").toString().toStdString(), 1e-6);
-    ov::setMacheps(macheps > 0.0 && std::isfinite(macheps) ? macheps : 1e-6);
+    // A tolerance beyond 0.1 makes nearly every membership equal to every other, so no rule fires as meant: such
+    // a value is a typo (1e6 for 1e-6) and gives way to the default.
+    ov::setMacheps(macheps > 0.0 && macheps <= 0.1 ? macheps : 1e-6);
     // The range of the variable editor's resolution box.
     ov::IntegralDefuzzifier::setDefaultResolution(Settings().boundedInt("defuzzifierResolution", 100, 10, 10000000));
     ov::setLogging(Settings().valueOrStoreDefault("logging", false).toBool());

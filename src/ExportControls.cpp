@@ -56,8 +56,7 @@ void applyCheckListEntry(QListWidget* list, const QString& text) {
 void showCombinations(QWidget* window, qint64 count, QSpinBox* total, QCheckBox* saveFile, const QString& thresholdKey,
                       const QString& advice) {
     total->setValue(static_cast<int>(std::min(count, kLargestShown)));
-    const double threshold = Settings().boundedReal(thresholdKey, "1e6", 0.0, 1e18);
-    if (saveFile->isChecked() || !(static_cast<double>(count) > threshold)) return;
+    if (saveFile->isChecked() || !exceedsThreshold(count, thresholdKey)) return;
     const QString header = "Exporting " + QString::number(count) +
                            " combinations may require too much memory to show in QtOvinta." + advice;
     if (MessageBox::question(window, "Excessive Memory Required", Operation::preformatted(header), QString(),
@@ -67,8 +66,7 @@ void showCombinations(QWidget* window, qint64 count, QSpinBox* total, QCheckBox*
 }
 
 bool exceedsThreshold(qint64 count, const QString& thresholdKey) {
-    const double threshold = Settings().valueOrStoreDefault(thresholdKey, "1e6").toString().toDouble();
-    return static_cast<double>(count) > threshold;
+    return static_cast<double>(count) > Settings().boundedReal(thresholdKey, "1e6", 0.0, 1e18);
 }
 
 }  // namespace ExportControls

@@ -76,7 +76,8 @@ void ExportProgress::update() {
         if (_inputBytes > 0 && at >= 0)
             _dialog->setValue(static_cast<int>(static_cast<double>(qMin(at, _inputBytes)) / _inputBytes * kSteps));
     }
-    if (!_dialog->isVisible() && _clock.elapsed() >= kShowMilliseconds) _dialog->show();
+    // A cancelled dialog has hidden itself and stays hidden until the export has ended.
+    if (!_dialog->isVisible() && !_dialog->wasCanceled() && _clock.elapsed() >= kShowMilliseconds) _dialog->show();
     if (_dialog->isVisible()) {
         if (!_visible) {
             _visible = true;
