@@ -203,6 +203,8 @@ void EngineController::processEngine() {
 
 void EngineController::repaintEngine() {
     if (_inputs == nullptr || _outputs == nullptr) return;
+    // The views are made anew: what a handler noted of the old ones no longer stands.
+    ++_generation;
     std::vector<std::pair<int, double>> inputs;
     for (const VariableController* view : _inputs->controllers()) {
         const ov::Variable* variable = view->variable();

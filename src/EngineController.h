@@ -39,8 +39,8 @@ public:
     virtual void updateButtons();
     // Shows the engine's name, description and inference type in the header.
     virtual void updateEngineInfo();
-    // How often the working engine was replaced: a handler back from a nested event loop compares it to tell
-    // whether the parts it holds still exist.
+    // How often the working engine or its views were replaced: a handler back from a nested event loop compares
+    // it to tell whether the parts it holds still exist.
     quint64 generation() const;
 
     // The panels, null before createWidgets; owned by this widget.

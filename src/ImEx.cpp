@@ -228,6 +228,8 @@ QString ImEx::text() const { return _editor->toPlainText(); }
 
 ImEx* ImEx::showExport(int language, const QString& text, QWidget* parent, bool modal) {
     auto* window = new ImEx(parent);
+    // Made anew for each command: closed, it gives its memory back.
+    window->setAttribute(Qt::WA_DeleteOnClose);
     window->setWindowFlags(window->windowFlags() | Qt::Tool);
     window->setExport(language, text);
     window->setModal(modal);

@@ -26,7 +26,7 @@ LoopGuard::LoopGuard(QWidget* widget) : _widget(widget) {
 bool LoopGuard::stands() const {
     if (_widget.isNull()) return false;
     if (!_underController) return true;
-    // A view cleared with the old engine may not be deleted yet, but what it points at is gone.
+    // The widget may outlive what it showed (a panel, the controller itself): the count tells that it changed.
     const auto* controller = static_cast<const EngineController*>(_controller.data());
     return controller != nullptr && controller->generation() == _generation;
 }
