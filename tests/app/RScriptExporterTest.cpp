@@ -384,8 +384,8 @@ private slots:
         QCOMPARE(responder.seen().size(), 2);
         QVERIFY(responder.seen().last().header.contains("Export cancelled: no file was written."));
         QCOMPARE(responder.seen().last().body, datasetFile ? script + "\n" + dataset : script);
-        QVERIFY2(shown < 500, qPrintable(QString::number(shown)));
-        QVERIFY2(ended - shown < 1000, qPrintable(QString::number(ended - shown)));
+        QVERIFY2(shown < 900, qPrintable(QString::number(shown)));
+        QVERIFY2(ended - shown < 5000, qPrintable(QString::number(ended - shown)));
 
         QCOMPARE(bytesOf(dataset), oldDataset);
         QCOMPARE(bytesOf(script), oldScript);

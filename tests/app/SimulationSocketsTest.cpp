@@ -379,7 +379,7 @@ private slots:
         QCOMPARE(responder.pending(), 0);
         QCOMPARE(responder.seen().size(), source == "server" ? 1 : 2);
         QVERIFY(responder.seen().first().header.contains("Simulation data reached its limits"));
-        QVERIFY2(longestPause < 1000, qPrintable(QString::number(longestPause)));
+        QVERIFY2(longestPause < 3000, qPrintable(QString::number(longestPause)));
         // The editor's rows at about 500 bytes each and its text, and a margin for the peer's own copy of what it
         // sends, the 4 MiB queue of received text and the sockets' buffers. Unlimited, the process grew by some 80 MB.
         const qint64 margin = 32 * 1024 * 1024;

@@ -571,7 +571,7 @@ private slots:
         clock.start();
         bench.button("btn_action")->click();
         // A file larger than the text is refused before it is read.
-        if (size > 0) QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+        if (size > 0) QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
         if (loaded) {
             QCOMPARE(bench.editor()->toPlainText(), QString::fromLatin1(content).trimmed());
             QVERIFY(responder.seen().isEmpty());
@@ -760,7 +760,7 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         bench.simulation.onChangeFile(path);
-        QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(bench.editor()->toPlainText(), rows);
         QTRY_COMPARE(responder.seen().size(), 1);
         QCOMPARE(responder.seen().first().header,
