@@ -9,6 +9,7 @@
 #include "ov/imex/OvlExporter.h"
 #include "ov/imex/OvlImporter.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -212,10 +213,11 @@ private slots:
         QCOMPARE(window->button(Button::Save)->text(), QString("Save to file..."));
         QVERIFY(ImEx::showExport(ImEx::Ovd, "", &parent, true)->isModal());
 
-        // Closing hides the window; its parent still owns it.
+        // Made anew for each command, a closed window gives its memory back.
         window->close();
-        QVERIFY(window);
-        QVERIFY(!window->isVisible());
+        QVERIFY(window && !window->isVisible());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!window);
     }
 
     void showOvl_data() {
