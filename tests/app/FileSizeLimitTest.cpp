@@ -125,6 +125,8 @@ private slots:
         Box failure;
         Box success;
         ModalResponder responder;
+        // The rows of the larger exports may take over a second on a loaded machine, which shows their progress.
+        responder.allow("Exporting");
         ScriptedFileDialogs dialogs;
         // Expects the row's box, then sets the limit; called right before the save.
         const auto arm = [&] {

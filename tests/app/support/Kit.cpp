@@ -146,6 +146,7 @@ void ModalResponder::poll() {
         if (handled == box) return;
     }
     _handled.append(box);
+    if (_allowed.contains(box->windowTitle())) return;
 
     Seen seen;
     seen.windowTitle = box->windowTitle();

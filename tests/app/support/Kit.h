@@ -84,6 +84,9 @@ public:
     void answer(const QString& title, Action action);
     // Presses Escape on it.
     void escape(const QString& title);
+    // Leaves boxes of this window title alone and unrecorded: a progress dialog that shows only when the work
+    // runs slowly, as it may on a loaded machine.
+    void allow(const QString& windowTitle) { _allowed.append(windowTitle); }
 
     // Whether a box that no answer expects fails the test (the default); it is closed in any case.
     void setFailOnUnexpected(bool fail) { _failOnUnexpected = fail; }
@@ -104,6 +107,7 @@ private:
     QList<Answer> _answers;
     QList<Seen> _seen;
     QStringList _unexpected;
+    QStringList _allowed;
     bool _failOnUnexpected = true;
     QList<QPointer<QWidget>> _handled;
 };
