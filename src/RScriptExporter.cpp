@@ -53,27 +53,6 @@ std::vector<ov::InputVariable*> axes(const ov::Engine& engine, int a, int b) {
     return active;
 }
 
-// The rows of the embedded dataset, each as the inside of an R string, so they stream between the quotes.
-// Quoting keeps a line end as it is, so rows quoted one by one make the text of the whole quoted at once. The
-// header is written by the caller, who quotes it the same way.
-class EmbeddedRows : public ProgressOvdExporter {
-public:
-    explicit EmbeddedRows(ExportProgress* progress) : ProgressOvdExporter(ov::OvdExporter(" "), progress) {
-        setExportHeader(false);
-    }
-    static std::string insideQuotes(const std::string& text) {
-        const std::string quoted = ov::RScriptExporter::quoted(text);
-        return quoted.substr(1, quoted.size() - 2);
-    }
-    using ProgressOvdExporter::write;
-    void write(ov::Engine* engine, std::ostream& writer, const std::vector<ov::scalar>& inputValues,
-               const std::vector<ov::InputVariable*>& activeVariables) const override {
-        std::ostringstream row;
-        ProgressOvdExporter::write(engine, row, inputValues, activeVariables);
-        writer << insideQuotes(row.str());
-    }
-};
-
 }  // namespace
 
 RScriptExporter::RScriptExporter(QWidget* parent) : QWidget(parent), _engine(""), _ui(new Ui::RScriptExporter) {
@@ -444,19 +423,13 @@ bool RScriptExporter::writeScript(std::ostream& stream, ExportProgress* progress
             if (!openInputDataset(input)) return false;
             if (progress) progress->followInput(&input, QFileInfo(_ui->led_from_file->text()).size());
         }
-        // The script of ov::RScriptExporter::writeScriptEmbeddingDataset, its rows streamed between the quotes
-        // instead of collected first.
-        const EmbeddedRows rows(progress);
-        exporter.writeScriptHeader(stream, &_engine);
-        stream << "engine.ovd = \"" << EmbeddedRows::insideQuotes(rows.header(&_engine) + "\n");
+        // Each row is counted as it streams into the script.
+        const ProgressOvdExporter rows(ov::OvdExporter(" "), progress);
         if (generate)
-            rows.write(&_engine, stream, _ui->sbx_input_values->value(), ov::OvdExporter::EachVariable,
-                       axes(_engine, _ui->cbx_inputA->currentIndex(), _ui->cbx_inputB->currentIndex()));
+            exporter.writeScriptEmbeddingDataset(&_engine, stream, a, b, _ui->sbx_input_values->value(),
+                                                 ov::OvdExporter::EachVariable, outputs, rows);
         else
-            rows.write(&_engine, stream, input);
-        stream << "\"\n\nengine.df = read.delim(textConnection(engine.ovd), header=TRUE, sep="
-               << ov::RScriptExporter::quoted(" ") << ", strip.white=TRUE)\n\n";
-        exporter.writeScriptPlots(stream, &_engine, a, b, outputs);
+            exporter.writeScriptEmbeddingDataset(&_engine, stream, a, b, input, outputs, rows);
         return true;
     } catch (const std::exception& e) {
         // Out of memory for a huge grid shown as text lands here too, as std::bad_alloc.

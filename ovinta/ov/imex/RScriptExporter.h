@@ -63,6 +63,14 @@ public:
     virtual void writeScriptEmbeddingDataset(Engine* engine, std::ostream& writer, const InputVariable* a,
                                              const InputVariable* b, int values, OvdExporter::ScopeOfValues scope,
                                              const std::vector<OutputVariable*>& outputs) const;
+    // As the two above, with the dataset's rows made by the given dataset writer (its switches and separator,
+    // and whatever it does with each row) and streamed into the script as they are made, never collected.
+    void writeScriptEmbeddingDataset(Engine* engine, std::ostream& writer, const InputVariable* a,
+                                     const InputVariable* b, std::istream& reader,
+                                     const std::vector<OutputVariable*>& outputs, const OvdExporter& rows) const;
+    void writeScriptEmbeddingDataset(Engine* engine, std::ostream& writer, const InputVariable* a,
+                                     const InputVariable* b, int values, OvdExporter::ScopeOfValues scope,
+                                     const std::vector<OutputVariable*>& outputs, const OvdExporter& rows) const;
     // The banner, the library, and the engine's name, description (when any) and OVL text.
     virtual void writeScriptHeader(std::ostream& writer, const Engine* engine) const;
     // Two plots per output and their arrangement, saved as a PDF named after the engine.

@@ -10,8 +10,10 @@
 #include "ov/variable/InputVariable.h"
 #include "ov/variable/OutputVariable.h"
 
+#include <functional>
 #include <ostream>
 #include <sstream>
+#include <streambuf>
 
 namespace ov {
 
@@ -23,9 +25,51 @@ constexpr const char* kFile = "src/imex/RScriptExporter";
 // reads back with read.delim.
 OvdExporter datasetWriter() { return OvdExporter(" "); }
 
-// The dataset as an R string and the data frame read from it.
-void writeEmbeddedDataset(std::ostream& writer, const std::string& dataset) {
-    writer << "engine.ovd = " << RScriptExporter::quoted(dataset) << "\n\n"
+// Hands on what it is given as the inside of an R string, a line at a time. Quoting keeps line ends as they are,
+// so lines quoted one by one give the whole text quoted at once: a dataset streams into the script as its rows
+// are made instead of being collected first.
+class QuotingBuffer : public std::streambuf {
+public:
+    explicit QuotingBuffer(std::ostream& writer) : _writer(writer) {}
+    // Hands on the last line, which has no line end.
+    void finish() { handOn(); }
+
+protected:
+    int_type overflow(int_type ch) override {
+        if (!traits_type::eq_int_type(ch, traits_type::eof())) take(traits_type::to_char_type(ch));
+        return traits_type::not_eof(ch);
+    }
+    std::streamsize xsputn(const char* text, std::streamsize count) override {
+        for (std::streamsize i = 0; i < count; ++i) take(text[i]);
+        return count;
+    }
+
+private:
+    void take(char c) {
+        _line += c;
+        if (c == '\n') handOn();
+    }
+    void handOn() {
+        if (_line.empty()) return;
+        const std::string quoted = RScriptExporter::quoted(_line);
+        _writer.write(quoted.data() + 1, static_cast<std::streamsize>(quoted.size() - 2));
+        _line.clear();
+    }
+
+    std::ostream& _writer;
+    std::string _line;
+};
+
+// The dataset that rows writes, as an R string, and the data frame read from it.
+void writeEmbeddedDataset(std::ostream& writer, const std::function<void(std::ostream&)>& rows) {
+    writer << "engine.ovd = \"";
+    QuotingBuffer buffer(writer);
+    std::ostream dataset(&buffer);
+    // A failure of the writer ends the rows with the writer's own exception.
+    dataset.exceptions(std::ios::badbit);
+    rows(dataset);
+    buffer.finish();
+    writer << "\"\n\n"
            << "engine.df = read.delim(textConnection(engine.ovd), header=TRUE, sep=" << RScriptExporter::quoted(" ")
            << ", strip.white=TRUE)\n"
            << "\n";
@@ -198,20 +242,32 @@ void RScriptExporter::writeScriptLoadingDataset(const Engine* engine, std::ostre
 void RScriptExporter::writeScriptEmbeddingDataset(Engine* engine, std::ostream& writer, const InputVariable* a,
                                                   const InputVariable* b, std::istream& reader,
                                                   const std::vector<OutputVariable*>& outputs) const {
-    writeScriptHeader(writer, engine);
-    // The dataset is escaped as a whole, so it is collected before it goes between the quotes; the
-    // writer's form of the dataset tells which line of the reader failed.
-    std::ostringstream dataset;
-    datasetWriter().write(engine, dataset, reader);
-    writeEmbeddedDataset(writer, dataset.str());
-    writeScriptPlots(writer, engine, a, b, outputs);
+    writeScriptEmbeddingDataset(engine, writer, a, b, reader, outputs, datasetWriter());
 }
 
 void RScriptExporter::writeScriptEmbeddingDataset(Engine* engine, std::ostream& writer, const InputVariable* a,
                                                   const InputVariable* b, int values, OvdExporter::ScopeOfValues scope,
                                                   const std::vector<OutputVariable*>& outputs) const {
+    writeScriptEmbeddingDataset(engine, writer, a, b, values, scope, outputs, datasetWriter());
+}
+
+void RScriptExporter::writeScriptEmbeddingDataset(Engine* engine, std::ostream& writer, const InputVariable* a,
+                                                  const InputVariable* b, std::istream& reader,
+                                                  const std::vector<OutputVariable*>& outputs,
+                                                  const OvdExporter& rows) const {
     writeScriptHeader(writer, engine);
-    writeEmbeddedDataset(writer, datasetWriter().toString(engine, values, scope, activeInputs(engine, a, b)));
+    // The writer's form of the dataset tells which line of the reader failed.
+    writeEmbeddedDataset(writer, [&](std::ostream& dataset) { rows.write(engine, dataset, reader); });
+    writeScriptPlots(writer, engine, a, b, outputs);
+}
+
+void RScriptExporter::writeScriptEmbeddingDataset(Engine* engine, std::ostream& writer, const InputVariable* a,
+                                                  const InputVariable* b, int values, OvdExporter::ScopeOfValues scope,
+                                                  const std::vector<OutputVariable*>& outputs,
+                                                  const OvdExporter& rows) const {
+    writeScriptHeader(writer, engine);
+    writeEmbeddedDataset(
+        writer, [&](std::ostream& dataset) { rows.write(engine, dataset, values, scope, activeInputs(engine, a, b)); });
     writeScriptPlots(writer, engine, a, b, outputs);
 }
 

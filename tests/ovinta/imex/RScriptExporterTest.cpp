@@ -15,6 +15,7 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -432,6 +433,53 @@ TEST(RScriptExporterTest, EmbeddedRowsFromAReader) {
         "engine.df = read.delim(textConnection(engine.ovd), header=TRUE, sep=\" \", strip.white=TRUE)\n"
         "\n";
     EXPECT_EQ(std::string(kSumHeader) + embedded + kSumPlots, script);
+}
+
+// A dataset writer of its own: its switches hold, every row passes through it as the row streams into the script,
+// and what it throws ends the script there.
+TEST(RScriptExporterTest, EmbeddedRowsStreamThroughTheGivenDatasetWriter) {
+    class Counting : public OvdExporter {
+    public:
+        explicit Counting(int failAt) : OvdExporter("\t"), _failAt(failAt) {}
+        using OvdExporter::write;
+        void write(Engine* engine, std::ostream& writer, const std::vector<scalar>& inputValues,
+                   const std::vector<InputVariable*>& activeVariables) const override {
+            if (++rows == _failAt) throw std::runtime_error("stop");
+            OvdExporter::write(engine, writer, inputValues, activeVariables);
+        }
+        mutable int rows = 0;
+
+    private:
+        int _failAt;
+    };
+    std::unique_ptr<Engine> engine = engineOf(kSumEngine);
+    InputVariable* a = engine->getInputVariable(0);
+    InputVariable* b = engine->getInputVariable(1);
+    const RScriptExporter exporter;
+
+    const Counting rows(0);
+    std::ostringstream grid;
+    exporter.writeScriptEmbeddingDataset(engine.get(), grid, a, b, 3, OvdExporter::EachVariable,
+                                         engine->outputVariables(), rows);
+    EXPECT_EQ(9, rows.rows);
+    const std::string dataset = Counting(0).toString(engine.get(), 3, OvdExporter::EachVariable, {a, b});
+    EXPECT_NE(std::string::npos, grid.str().find("engine.ovd = " + RScriptExporter::quoted(dataset) + "\n\n"));
+    EXPECT_NE(std::string::npos, grid.str().find("\\t"));
+
+    std::istringstream reader("a b\n0.5 2\n1 10\n");
+    const Counting fromReader(0);
+    std::ostringstream read;
+    exporter.writeScriptEmbeddingDataset(engine.get(), read, a, b, reader, engine->outputVariables(), fromReader);
+    EXPECT_EQ(2, fromReader.rows);
+    EXPECT_NE(std::string::npos, read.str().find("engine.ovd = \"a\\tb\\tout\n0.500\\t2.000\\t2.500\n"));
+
+    const Counting failing(3);
+    std::ostringstream cut;
+    EXPECT_THROW(exporter.writeScriptEmbeddingDataset(engine.get(), cut, a, b, 3, OvdExporter::EachVariable,
+                                                      engine->outputVariables(), failing),
+                 std::runtime_error);
+    EXPECT_EQ(3, failing.rows);
+    EXPECT_EQ(std::string::npos, cut.str().find("engine.df"));
 }
 
 TEST(RScriptExporterTest, RowErrorOfAReaderTellsItsLine) {
