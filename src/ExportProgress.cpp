@@ -5,6 +5,7 @@
 #include <QProgressDialog>
 
 #include <climits>
+#include <exception>
 #include <istream>
 
 namespace ovqt {
@@ -59,6 +60,23 @@ void ExportProgress::rowWritten() {
 void ExportProgress::close() {
     if (_dialog) _dialog->hide();
     delete _dialog;
+}
+
+ExportProgress::Written ExportProgress::writeFile(const QString& path,
+                                                 const std::function<bool(std::ostream&)>& rows) {
+    Written written;
+    written.result = Operation::writeFile(path, [&](std::ostream& stream) {
+        try {
+            return rows(stream);
+        } catch (const Cancelled&) {
+            written.cancelled = true;
+        } catch (const std::exception& e) {
+            written.error = QString::fromStdString(e.what());
+        }
+        return false;
+    });
+    close();
+    return written;
 }
 
 void ExportProgress::update() {

@@ -2,6 +2,8 @@
 // at once for a count above the window's warning threshold, else once the export has run about a second.
 #pragma once
 
+#include "Operation.h"
+
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QString>
@@ -38,6 +40,17 @@ public:
     qint64 rowsWritten() const { return _written; }
     // Hides the dialog for good, before the caller tells how the export ended.
     void close();
+
+    // How a file written through writeFile ended.
+    struct Written {
+        Operation::WriteResult result = Operation::WriteResult::NotCreated;
+        bool cancelled = false;
+        // The words of the exception that ended the rows, if one did.
+        QString error;
+    };
+    // Streams what rows writes to the file at path as Operation::writeFile does, then closes the dialog. A cancel,
+    // or a std::exception of rows, ends the rows with no file written and is told in the result.
+    Written writeFile(const QString& path, const std::function<bool(std::ostream&)>& rows);
 
 private:
     void update();

@@ -263,40 +263,31 @@ void OvdExporter::exportToFile() {
                             [&cursor] { cursor.restore(); });
     const ProgressOvdExporter exporter(exporterOf(*_ui), &progress);
     QString error;
-    bool cancelled = false;
     // Rows go to the file as they are made; the file replaces an existing one only once all went well.
-    const Operation::WriteResult result = Operation::writeFile(path, [&](std::ostream& stream) {
-        try {
-            if (generate) {
-                exporter.write(&_engine, stream, values, ov::OvdExporter::EachVariable, active);
-                return true;
-            }
-            std::ifstream input;
-            if (!Operation::openForReading(inputPath, input)) {
-                error = "File could not be opened.";
-                cursor.restore();
-                MessageBox::error(this, "Export Error", Operation::preformatted(error), inputPath);
-                return false;
-            }
-            progress.followInput(&input, QFileInfo(inputPath).size());
-            exporter.write(&_engine, stream, input);
+    const ExportProgress::Written written = progress.writeFile(path, [&](std::ostream& stream) {
+        if (generate) {
+            exporter.write(&_engine, stream, values, ov::OvdExporter::EachVariable, active);
             return true;
-        } catch (const ExportProgress::Cancelled&) {
-            cancelled = true;
-            return false;
-        } catch (const std::exception& e) {
-            error = QString::fromStdString(e.what());
+        }
+        std::ifstream input;
+        if (!Operation::openForReading(inputPath, input)) {
+            error = "File could not be opened.";
+            cursor.restore();
+            MessageBox::error(this, "Export Error", Operation::preformatted(error), inputPath);
             return false;
         }
+        progress.followInput(&input, QFileInfo(inputPath).size());
+        exporter.write(&_engine, stream, input);
+        return true;
     });
-    progress.close();
+    if (error.isEmpty()) error = written.error;
     cursor.restore();
-    if (result == Operation::WriteResult::NotCreated) {
+    if (written.result == Operation::WriteResult::NotCreated) {
         MessageBox::error(this, "Export Error", Operation::preformatted("File could not be created."), path);
-    } else if (cancelled) {
+    } else if (written.cancelled) {
         MessageBox::information(this, ImEx::languageName(ImEx::Ovd),
                                 Operation::preformatted("Export cancelled: no file was written."), path);
-    } else if (result == Operation::WriteResult::NotSaved) {
+    } else if (written.result == Operation::WriteResult::NotSaved) {
         MessageBox::error(this, ImEx::languageName(ImEx::Ovd), Operation::preformatted("File could not be saved."),
                           error.isEmpty() ? path : path + "\n" + error);
     } else {

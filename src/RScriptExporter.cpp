@@ -297,37 +297,27 @@ bool RScriptExporter::writeDatasetFile() {
                             [this] { restoreCursor(); });
     if (!generate) progress.followInput(&input, QFileInfo(_ui->led_from_file->text()).size());
     const ProgressOvdExporter exporter(ov::OvdExporter(" "), &progress);
-    QString error;
-    bool cancelled = false;
     // Streamed row by row, as the dataset window writes its file: memory does not grow with the rows.
-    const Operation::WriteResult result = Operation::writeFile(path, [&](std::ostream& stream) {
-        try {
-            if (generate)
-                exporter.write(&_engine, stream, _ui->sbx_input_values->value(), ov::OvdExporter::EachVariable,
-                               axes(_engine, _ui->cbx_inputA->currentIndex(), _ui->cbx_inputB->currentIndex()));
-            else
-                exporter.write(&_engine, stream, input);
-            return true;
-        } catch (const ExportProgress::Cancelled&) {
-            cancelled = true;
-            return false;
-        } catch (const std::exception& e) {
-            error = QString::fromStdString(e.what());
-            return false;
-        }
+    const ExportProgress::Written written = progress.writeFile(path, [&](std::ostream& stream) {
+        if (generate)
+            exporter.write(&_engine, stream, _ui->sbx_input_values->value(), ov::OvdExporter::EachVariable,
+                           axes(_engine, _ui->cbx_inputA->currentIndex(), _ui->cbx_inputB->currentIndex()));
+        else
+            exporter.write(&_engine, stream, input);
+        return true;
     });
-    progress.close();
-    if (result == Operation::WriteResult::Saved) return true;
+    if (written.result == Operation::WriteResult::Saved) return true;
     restoreCursor();
-    if (cancelled) {
+    if (written.cancelled) {
         const QString script = _ui->led_to_file->text();
         MessageBox::information(this, windowTitle(), Operation::preformatted("Export cancelled: no file was written."),
                                 _ui->cbx_save_file->isChecked() ? script + "\n" + path : path);
         return false;
     }
+    QString error = written.error;
     // The words the library gives a file it cannot create or write.
     if (error.isEmpty()) {
-        const std::string failed = result == Operation::WriteResult::NotCreated ? "created" : "written";
+        const std::string failed = written.result == Operation::WriteResult::NotCreated ? "created" : "written";
         error = ov::Exception("[file error] file <" + path.toStdString() + "> could not be " + failed,
                               "src/RScriptExporter", __LINE__, "ovqt::RScriptExporter::writeDatasetFile")
                     .what();
@@ -367,25 +357,18 @@ void RScriptExporter::exportScript() {
         embedding && generate && ExportControls::exceedsThreshold(rows, "ImEx/RScriptExporter.warningThreshold"),
         [this] { restoreCursor(); });
     bool scriptFailed = false;
-    bool cancelled = false;
     // The script replaces an existing file only once it is whole; writeScript reports its own failures.
-    const Operation::WriteResult result = Operation::writeFile(path, [&](std::ostream& stream) {
-        try {
-            scriptFailed = !writeScript(stream, embedding ? &progress : nullptr);
-        } catch (const ExportProgress::Cancelled&) {
-            cancelled = true;
-            return false;
-        }
+    const ExportProgress::Written written = progress.writeFile(path, [&](std::ostream& stream) {
+        scriptFailed = !writeScript(stream, embedding ? &progress : nullptr);
         return !scriptFailed;
     });
-    progress.close();
     restoreCursor();
-    if (result == Operation::WriteResult::NotCreated) {
+    if (written.result == Operation::WriteResult::NotCreated) {
         MessageBox::error(this, "Export Error", Operation::preformatted("File could not be created."), path);
-    } else if (cancelled) {
+    } else if (written.cancelled) {
         MessageBox::information(this, windowTitle(), Operation::preformatted("Export cancelled: no file was written."),
                                 path);
-    } else if (result == Operation::WriteResult::NotSaved) {
+    } else if (written.result == Operation::WriteResult::NotSaved) {
         if (!scriptFailed)
             MessageBox::error(this, "Export Error", Operation::preformatted("File could not be saved."), path);
     } else if (_ui->cbx_exportOvd->isChecked()) {
