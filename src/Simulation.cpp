@@ -140,6 +140,12 @@ QString readText(QTextStream& stream, qint64 most, int rowCharacters) {
     return text;
 }
 
+// A pipe or a device never ends, or blocks the opening until a peer writes to it: only regular files are read.
+bool isSpecialFile(const QString& path) {
+    const QFileInfo info(path);
+    return info.exists() && !info.isFile();
+}
+
 }  // namespace
 
 Simulation::Simulation(QWidget* parent) : QWidget(parent), _ui(new Ui::Simulation) {
@@ -406,6 +412,12 @@ bool Simulation::loadFile() {
     _readPosition = 0;
     _lastFile = path;
 
+    if (isSpecialFile(path)) {
+        MessageBox::error(
+            this, "File Error", Operation::preformatted("File is not a regular file."),
+            path + "\n\nThe simulation reads regular files only, not folders, pipes, sockets or devices.");
+        return false;
+    }
     QFile file(path);
     QString text;
     bool ok = file.open(QIODevice::ReadOnly | QIODevice::Text);
@@ -475,7 +487,7 @@ void Simulation::onChangeFile(const QString& path) {
     qint64 position = _readPosition;
     const bool dropping = dropsRows();
     bool dropped = dropping;
-    bool ok = file.open(QIODevice::ReadOnly | QIODevice::Text);
+    bool ok = !isSpecialFile(path) && file.open(QIODevice::ReadOnly | QIODevice::Text);
     if (ok && !dropping) {
         QTextStream stream(&file);
         // A file that shrank below the read position is read on from its new end.

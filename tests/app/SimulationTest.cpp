@@ -29,7 +29,16 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using ovqt::Simulation;
 using ovqt::test::ModalResponder;
@@ -136,6 +145,41 @@ QString joined(int count, const QString& separator) {
     for (int number = 0; number < count; ++number) numbers << QString::number(number);
     return numbers.join(separator);
 }
+
+// Opens the pipe for writing and closes it again once a few seconds have passed, should a reader wait for a writer
+// by then: a window that blocks on the pipe goes on, and its test fails instead of hanging.
+class PipeRescue {
+public:
+    explicit PipeRescue(const QString& path) : _path(QFile::encodeName(path)), _thread([this]() { run(); }) {}
+    ~PipeRescue() {
+        {
+            const std::lock_guard<std::mutex> lock(_mutex);
+            _done = true;
+        }
+        _wake.notify_all();
+        _thread.join();
+    }
+    // Whether a reader was waiting and was let go.
+    bool rescued() const { return _rescued; }
+
+private:
+    void run() {
+        std::unique_lock<std::mutex> lock(_mutex);
+        if (_wake.wait_for(lock, std::chrono::seconds(5), [this]() { return _done; })) return;
+        // Without a reader, opening without blocking fails.
+        const int writer = ::open(_path.constData(), O_WRONLY | O_NONBLOCK);
+        if (writer < 0) return;
+        _rescued = true;
+        ::close(writer);
+    }
+
+    const QByteArray _path;
+    std::mutex _mutex;
+    std::condition_variable _wake;
+    bool _done = false;
+    std::atomic<bool> _rescued{false};
+    std::thread _thread;
+};
 
 }  // namespace
 
@@ -919,6 +963,73 @@ private slots:
         QCOMPARE(bench.editor()->document()->firstBlock().text(), QString("1 2"));
         QCOMPARE(bench.editor()->document()->lastBlock().text(), QString());
         QTRY_COMPARE(responder.seen().size(), 1);
+    }
+
+    void specialFilesAreRefused_data() {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("special");
+        // A pipe is made in a temporary folder; nothing ever writes to it.
+        QTest::newRow("editor, pipe") << "editor"
+                                      << "pipe";
+        QTest::newRow("editor, device") << "editor"
+                                        << "/dev/urandom";
+        QTest::newRow("file, pipe") << "file"
+                                    << "pipe";
+        QTest::newRow("file, device") << "file"
+                                      << "/dev/urandom";
+        QTest::newRow("watched file replaced by a pipe") << "watched"
+                                                         << "pipe";
+    }
+
+    // Only regular files are read: a pipe without a writer would hold the window up for good, a device would never
+    // end. The box comes at once and the editor keeps its rows.
+    void specialFilesAreRefused() {
+        QFETCH(QString, source);
+        QFETCH(QString, special);
+        QTemporaryDir folder;
+        const QString path = special == "pipe" ? folder.filePath("rows") : special;
+        // Changes are reported by hand here.
+        ovqt::Settings().setValue("Simulation/file.monitor", false);
+        Bench& bench = sharedBench();
+        bench.simulation.setLimits(Simulation::Limits());
+        bench.child<QComboBox>("cbx_datasource")->setCurrentText(source == "editor" ? "editor" : "file");
+        bench.editor()->setPlainText("9 9 9");
+        ScriptedFileDialogs dialogs;
+        if (source == "watched") {
+            writeFile(path, "1 2\n");
+            dialogs.push(path);
+            bench.button("btn_action")->click();
+            QCOMPARE(bench.editor()->toPlainText(), QString("1 2"));
+            QVERIFY(QFile::remove(path));
+        }
+        if (special == "pipe") QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        const PipeRescue rescue(special == "pipe" ? path : QString());
+        ModalResponder responder;
+        responder.answer("File Error", [source](QWidget* box) {
+            ovqt::test::saveScreenshot(box, "simulation-special-file-" + source);
+            box->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        });
+
+        if (source == "watched") {
+            bench.simulation.onChangeFile(path);
+        } else {
+            dialogs.push(path);
+            bench.button("btn_action")->click();
+        }
+
+        QVERIFY(!rescue.rescued());
+        QCOMPARE(responder.seen().size(), 1);
+        if (source == "watched") {
+            QCOMPARE(responder.seen().first().header, ovqt::Operation::preformatted("File could no longer be read."));
+            QCOMPARE(responder.seen().first().body, path);
+            QCOMPARE(bench.editor()->toPlainText(), QString("1 2"));
+            return;
+        }
+        QCOMPARE(responder.seen().first().header, ovqt::Operation::preformatted("File is not a regular file."));
+        QCOMPARE(responder.seen().first().body,
+                 path + "\n\nThe simulation reads regular files only, not folders, pipes, sockets or devices.");
+        QCOMPARE(bench.editor()->toPlainText(), QString("9 9 9"));
+        QVERIFY(!bench.child<QFrame>("frm_watchingFile")->isVisibleTo(&bench.simulation));
     }
 
     void screenshotPlaying() {
