@@ -108,32 +108,43 @@ QString limitsText(const Simulation::Limits& limits) {
         .arg(limits.rowCharacters);
 }
 
-// Counts rows against the room that the limits leave, row by row, so that a reader can stop at the first row
-// that does not fit instead of reading on.
-class Room {
-public:
-    explicit Room(const Simulation::Limits& limits) : _limits(limits) {}
-    // The room left after the editor's rows; rows appended to an empty editor start in its one empty row.
-    Room(const Simulation::Limits& limits, const QTextDocument* document) : _limits(limits) {
-        if (document->isEmpty()) return;
-        _characters = document->characterCount() - 1;
-        _rows = document->blockCount();
-    }
-    // Counts the row when it fits; false when it is too long or there is no room left for it.
-    bool take(qint64 length) {
-        if (length > _limits.rowCharacters || _rows >= _limits.rows || _characters + 1 + length > _limits.characters)
+// Whether Qt's text document ends a row at the character; "\r\n" ends one row.
+bool endsRow(QChar c) {
+    switch (c.unicode()) {
+        case '\n':
+        case '\r':
+        case 0x2029:  // paragraph separator
+        case 0xfdd0:  // the text document's frame marks
+        case 0xfdd1:
+            return true;
+        default:
             return false;
-        _characters += 1 + length;
-        ++_rows;
-        return true;
     }
+}
 
-private:
-    const Simulation::Limits& _limits;
-    // The characters of the text, each row's line end counted before it; the first row has none.
-    qint64 _characters = -1;
-    qint64 _rows = 0;
-};
+// Reads on from the stream's position to its end, or only as far as shows that the text cannot fit: past the
+// most characters, or past a row longer than the row characters. A file may grow by a gigabyte between two reads.
+QString readText(QTextStream& stream, qint64 most, int rowCharacters) {
+    QString text;
+    int rowStart = 0;
+    while (!stream.atEnd() && text.size() <= most && text.size() - rowStart <= rowCharacters) {
+        const int from = text.size();
+        text += stream.read(64 * 1024);
+        for (int i = text.size(); i > from; --i) {
+            if (endsRow(text.at(i - 1))) {
+                rowStart = i;
+                break;
+            }
+        }
+    }
+    return text;
+}
+
+// A pipe or a device never ends, or blocks the opening until a peer writes to it: only regular files are read.
+bool isSpecialFile(const QString& path) {
+    const QFileInfo info(path);
+    return info.exists() && !info.isFile();
+}
 
 }  // namespace
 
@@ -401,25 +412,25 @@ bool Simulation::loadFile() {
     _readPosition = 0;
     _lastFile = path;
 
+    if (isSpecialFile(path)) {
+        MessageBox::error(
+            this, "File Error", Operation::preformatted("File is not a regular file."),
+            path + "\n\nThe simulation reads regular files only, not folders, pipes, sockets or devices.");
+        return false;
+    }
     QFile file(path);
     QString text;
     bool ok = file.open(QIODevice::ReadOnly | QIODevice::Text);
     // A file larger than the text may be is refused before it is read.
     bool fits = !ok || file.size() <= _limits.characters;
     if (ok && fits) {
-        text.reserve(static_cast<int>(file.size()));
         QTextStream stream(&file);
-        Room room(_limits);
-        bool first = true;
-        while (!stream.atEnd()) {
-            // A line too long for a row is read only as far as it shows that.
-            const QString line = stream.readLine(_limits.rowCharacters + 1);
-            fits = room.take(line.size());
-            if (!fits) break;
-            if (!first) text += '\n';
-            text += line;
-            first = false;
-        }
+        // The file's last line end ends no row: one character more than the limit may be read.
+        text = readText(stream, _limits.characters + 1, _limits.rowCharacters);
+        fits = stream.atEnd();
+        if (text.endsWith('\n')) text.chop(1);
+        Limits::Count count;
+        fits = fits && _limits.fittingLength(text, count) == text.size();
         ok = stream.status() == QTextStream::Ok && file.error() == QFileDevice::NoError;
         if (ok && fits) _readPosition = stream.pos();
         file.close();
@@ -470,25 +481,27 @@ void Simulation::onCheckWatchingFile(bool watching) {
 
 void Simulation::onChangeFile(const QString& path) {
     QFile file(path);
-    QStringList lines;
+    QString text;
+    // The length of the text that fits; -1 when nothing is appended.
+    int length = -1;
     qint64 position = _readPosition;
-    bool dropped = dropsRows();
-    bool ok = file.open(QIODevice::ReadOnly | QIODevice::Text);
-    if (ok && !dropped) {
+    const bool dropping = dropsRows();
+    bool dropped = dropping;
+    bool ok = !isSpecialFile(path) && file.open(QIODevice::ReadOnly | QIODevice::Text);
+    if (ok && !dropping) {
         QTextStream stream(&file);
         // A file that shrank below the read position is read on from its new end.
         ok = stream.seek(std::min(_readPosition, file.size()));
-        Room room(_limits, _ui->pteInputs->document());
-        // Reading stops at the first line that does not fit: whatever the file grew by, it is read no further.
-        const auto take = [&](const QString& line) {
-            dropped = !room.take(line.size());
-            if (!dropped) lines.append(line);
-        };
-        const int longest = _limits.rowCharacters + 1;
+        Limits::Count count = editorCount();
+        // Whatever the file grew by, it is read only as far as shows that it does not fit: two line ends more than
+        // the room, the one skipped below and the file's last.
+        text = readText(stream, std::max<qint64>(_limits.characters - count.characters, 0) + 2, _limits.rowCharacters);
         // A line end added after a last line that had none yields an empty first line: nothing new.
-        const QString first = stream.readLine(longest);
-        if (!first.isEmpty()) take(first);
-        while (!dropped && !stream.atEnd()) take(stream.readLine(longest));
+        if (text.startsWith('\n')) text.remove(0, 1);
+        if (text.endsWith('\n')) text.chop(1);
+        // A change that adds no line appends an empty row, counted like any other.
+        length = _limits.fittingLength(text, count);
+        dropped = length < text.size() || !stream.atEnd();
         ok = ok && stream.status() == QTextStream::Ok && file.error() == QFileDevice::NoError;
         position = std::min(stream.pos(), file.size());
     }
@@ -500,7 +513,7 @@ void Simulation::onChangeFile(const QString& path) {
         return;
     }
     _readPosition = position;
-    if (!dropped || !lines.isEmpty()) _ui->pteInputs->appendPlainText(lines.join("\n"));
+    if (length >= 0) _ui->pteInputs->appendPlainText(text.left(length));
     if (dropped) dropRows();
 }
 
@@ -710,15 +723,35 @@ void Simulation::onReceiveMessage(const QString& message) {
 }
 
 int Simulation::fittingLength(const QString& rows) const {
-    Room room(_limits, _ui->pteInputs->document());
+    Limits::Count count = editorCount();
+    return _limits.fittingLength(rows, count);
+}
+
+Simulation::Limits::Count Simulation::editorCount() const {
+    const QTextDocument* document = _ui->pteInputs->document();
+    Limits::Count count;
+    // Rows appended to an empty editor start in its one empty row.
+    if (document->isEmpty()) return count;
+    count.rows = document->blockCount();
+    count.characters = document->characterCount() - 1;
+    return count;
+}
+
+int Simulation::Limits::fittingLength(QStringView text, Count& count) const {
     int length = -1;
     for (int start = 0;;) {
-        int end = rows.indexOf('\n', start);
-        if (end < 0) end = rows.size();
-        if (!room.take(end - start)) return length;
+        int end = start;
+        while (end < text.size() && !endsRow(text.at(end))) ++end;
+        const qint64 row = end - start;
+        // Each row but an empty editor's first comes after a row end.
+        const qint64 total = count.characters + (count.rows > 0 ? 1 : 0) + row;
+        if (row > rowCharacters || count.rows >= rows || total > characters) return length;
+        count.characters = total;
+        ++count.rows;
         length = end;
-        if (end == rows.size()) return length;
-        start = end + 1;
+        if (end == text.size()) return length;
+        const bool pair = text.at(end) == '\r' && end + 1 < text.size() && text.at(end + 1) == '\n';
+        start = end + (pair ? 2 : 1);
     }
 }
 

@@ -8,6 +8,7 @@
 #include <QMutex>
 #include <QPointer>
 #include <QString>
+#include <QStringView>
 #include <QTimer>
 #include <QWidget>
 
@@ -52,6 +53,19 @@ public:
         qint64 rows = 1024 * 1024;
         // One row: as long as the largest message a peer hands on at once.
         int rowCharacters = 64 * 1024;
+
+        // The editor's text as the limits count it: its rows, and its characters with one row end between rows.
+        struct Count {
+            qint64 rows = 0;
+            qint64 characters = 0;
+        };
+        // Counts the rows that the text makes when it is appended to the editor as a new paragraph (or replaces an
+        // empty editor), row by row into the count, up to the first that does not fit within the limits. Rows end
+        // where the editor's text document ends them: at '\n', '\r', "\r\n", U+2029, U+FDD0 and U+FDD1; the end
+        // of the text ends the last. The result is the length of the text that the rows which fit take, without the
+        // row end after the last of them: the text's length when all of it fits, -1 when not even its first row
+        // does. Every source of rows counts with it, so that no source can give the editor more rows than it counts.
+        int fittingLength(QStringView text, Count& count) const;
     };
     // Tests lower the limits to reach them quickly.
     void setLimits(const Limits& limits);
@@ -110,6 +124,8 @@ private:
     // The length of the leading whole rows of the text that the editor can still take within the limits: the
     // text's length when all of it fits, -1 when not even its first row does.
     int fittingLength(const QString& rows) const;
+    // The editor's text as the limits count it.
+    Limits::Count editorCount() const;
     // Drops appended rows from now on and says so once.
     void dropRows();
     // Whether appended rows are dropped; emptying the editor lets them in again.

@@ -4,6 +4,7 @@
 #include "Random.h"
 #include "Settings.h"
 #include "Simulation.h"
+#include "SocketTranslator.h"
 
 #include "support/TestMain.h"
 
@@ -28,7 +29,16 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using ovqt::Simulation;
 using ovqt::test::ModalResponder;
@@ -128,6 +138,48 @@ void appendToFile(const QString& path, const QByteArray& bytes) {
     QVERIFY(file.open(QIODevice::Append));
     QCOMPARE(file.write(bytes), bytes.size());
 }
+
+// The numbers from 0, as many as asked, joined by the separator.
+QString joined(int count, const QString& separator) {
+    QStringList numbers;
+    for (int number = 0; number < count; ++number) numbers << QString::number(number);
+    return numbers.join(separator);
+}
+
+// Opens the pipe for writing and closes it again once a few seconds have passed, should a reader wait for a writer
+// by then: a window that blocks on the pipe goes on, and its test fails instead of hanging.
+class PipeRescue {
+public:
+    explicit PipeRescue(const QString& path) : _path(QFile::encodeName(path)), _thread([this]() { run(); }) {}
+    ~PipeRescue() {
+        {
+            const std::lock_guard<std::mutex> lock(_mutex);
+            _done = true;
+        }
+        _wake.notify_all();
+        _thread.join();
+    }
+    // Whether a reader was waiting and was let go.
+    bool rescued() const { return _rescued; }
+
+private:
+    void run() {
+        std::unique_lock<std::mutex> lock(_mutex);
+        if (_wake.wait_for(lock, std::chrono::seconds(5), [this]() { return _done; })) return;
+        // Without a reader, opening without blocking fails.
+        const int writer = ::open(_path.constData(), O_WRONLY | O_NONBLOCK);
+        if (writer < 0) return;
+        _rescued = true;
+        ::close(writer);
+    }
+
+    const QByteArray _path;
+    std::mutex _mutex;
+    std::condition_variable _wake;
+    bool _done = false;
+    std::atomic<bool> _rescued{false};
+    std::thread _thread;
+};
 
 }  // namespace
 
@@ -783,6 +835,201 @@ private slots:
         QCOMPARE(bench.editor()->toPlainText(), QString("30"));
         QCoreApplication::processEvents();
         QCOMPARE(responder.seen().size(), 1);
+    }
+
+    void rowsAsTheEditorMakesThem_data() {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("rowCharacters");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QString>("lastRow");
+        QTest::addColumn<QString>("box");
+        // At most 100 rows, and at most as many characters in a row as given. "editor" loads the text from a file
+        // into an editor that holds "9 9 9"; "file" appends it to a watched file loaded with "1 2" and its line end;
+        // "peer" receives it from a peer through the translator, and "received" as it stands, into an empty editor.
+        const int anyRow = Simulation::Limits().rowCharacters;
+        const QString paragraph(QChar(0x2029)), frameStart(QChar(0xfdd0)), frameEnd(QChar(0xfdd1));
+        QTest::newRow("editor, paragraph separators") << "editor" << joined(1000, paragraph) + "\n"
+                                                      << anyRow << 1 << "9 9 9"
+                                                      << "File Error";
+        QTest::newRow("editor, frame marks") << "editor" << joined(1000, frameStart) << anyRow << 1 << "9 9 9"
+                                             << "File Error";
+        QTest::newRow("editor, as many rows as the limit") << "editor" << joined(100, paragraph) + "\n"
+                                                           << anyRow << 100 << "99"
+                                                           << "";
+        QTest::newRow("editor, short rows of a long line") << "editor"
+                                                           << "12345678" + paragraph + "12345678\n"
+                                                           << 8 << 2 << "12345678"
+                                                           << "";
+        QTest::newRow("editor, CR LF") << "editor"
+                                       << "1 2\r\n3 4\r\n"
+                                       << anyRow << 2 << "3 4"
+                                       << "";
+        QTest::newRow("file, paragraph separators") << "file" << joined(1000, paragraph) + "\n"
+                                                    << anyRow << 100 << "98"
+                                                    << "Simulation Error";
+        QTest::newRow("file, frame marks") << "file" << joined(1000, frameEnd) + "\n"
+                                           << anyRow << 100 << "98"
+                                           << "Simulation Error";
+        QTest::newRow("file, short rows of a long line") << "file"
+                                                         << "12345678" + paragraph + "12345678\n"
+                                                         << 8 << 3 << "12345678"
+                                                         << "";
+        QTest::newRow("file, a row too long between separators") << "file"
+                                                                 << "3" + paragraph + "123456789" + paragraph + "4\n"
+                                                                 << 8 << 2 << "3"
+                                                                 << "Simulation Error";
+        QTest::newRow("file, CR LF") << "file"
+                                     << "3 4\r\n5 6\r\n"
+                                     << anyRow << 3 << "5 6"
+                                     << "";
+        QTest::newRow("peer, paragraph separators") << "peer" << joined(1000, paragraph) << anyRow << 100 << "99"
+                                                    << "Simulation Error";
+        QTest::newRow("peer, frame marks") << "peer" << joined(1000, frameStart) << anyRow << 100 << "99"
+                                           << "Simulation Error";
+        QTest::newRow("received, CR") << "received" << joined(1000, "\r") << anyRow << 100 << "99"
+                                      << "Simulation Error";
+        QTest::newRow("received, CR LF") << "received" << joined(1000, "\r\n") << anyRow << 100 << "99"
+                                         << "Simulation Error";
+        QTest::newRow("received, short rows of a long line")
+            << "received"
+            << "12345678" + paragraph + "12345678" << 8 << 2 << "12345678"
+            << "";
+    }
+
+    // Rows end where the editor ends them, so that no file or peer gives it more rows or longer rows than the
+    // limits allow.
+    void rowsAsTheEditorMakesThem() {
+        QFETCH(QString, source);
+        QFETCH(QString, text);
+        QFETCH(int, rowCharacters);
+        QFETCH(int, rows);
+        QFETCH(QString, lastRow);
+        QFETCH(QString, box);
+        QTemporaryDir folder;
+        const QString path = folder.filePath("rows.txt");
+        writeFile(path, source == "file" ? QByteArray("1 2\n") : text.toUtf8());
+        // Changes are reported by hand here.
+        ovqt::Settings().setValue("Simulation/file.monitor", false);
+        Bench& bench = sharedBench();
+        Simulation::Limits limits;
+        limits.rows = 100;
+        limits.rowCharacters = rowCharacters;
+        bench.simulation.setLimits(limits);
+        bench.child<QComboBox>("cbx_datasource")->setCurrentText(source == "file" ? "file" : "editor");
+        bench.editor()->setPlainText(source == "editor" ? "9 9 9" : "");
+        ModalResponder responder;
+        if (!box.isEmpty()) responder.answer(box, QDialogButtonBox::Ok);
+        ScriptedFileDialogs dialogs;
+        if (source == "editor" || source == "file") {
+            dialogs.push(path);
+            bench.button("btn_action")->click();
+        }
+        if (source == "file") {
+            QCOMPARE(bench.editor()->toPlainText(), QString("1 2"));
+            appendToFile(path, text.toUtf8());
+            bench.simulation.onChangeFile(path);
+        }
+        if (source == "peer") bench.simulation.onReceiveMessage(ovqt::PlainTextTranslator().translate(text));
+        if (source == "received") bench.simulation.onReceiveMessage(text);
+
+        QCOMPARE(bench.editor()->blockCount(), rows);
+        QCOMPARE(bench.editor()->document()->lastBlock().text(), lastRow);
+        QTRY_COMPARE(responder.seen().size(), box.isEmpty() ? 0 : 1);
+        QCoreApplication::processEvents();
+        QCOMPARE(responder.pending(), 0);
+        QVERIFY(responder.unexpected().isEmpty());
+    }
+
+    // A change that adds no line appends an empty row, which counts like any other.
+    void changesThatAddNoLineStayWithinTheLimits() {
+        QTemporaryDir folder;
+        const QString path = folder.filePath("rows.txt");
+        writeFile(path, "1 2\n");
+        // Changes are reported by hand here.
+        ovqt::Settings().setValue("Simulation/file.monitor", false);
+        Bench& bench = sharedBench();
+        Simulation::Limits limits;
+        limits.rows = 100;
+        bench.simulation.setLimits(limits);
+        bench.child<QComboBox>("cbx_datasource")->setCurrentText("file");
+        ScriptedFileDialogs dialogs;
+        dialogs.push(path);
+        bench.button("btn_action")->click();
+        ModalResponder responder;
+        responder.answer("Simulation Error", QDialogButtonBox::Ok);
+        for (int report = 0; report < 300; ++report) bench.simulation.onChangeFile(path);
+        QCOMPARE(bench.editor()->blockCount(), 100);
+        QCOMPARE(bench.editor()->document()->firstBlock().text(), QString("1 2"));
+        QCOMPARE(bench.editor()->document()->lastBlock().text(), QString());
+        QTRY_COMPARE(responder.seen().size(), 1);
+    }
+
+    void specialFilesAreRefused_data() {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("special");
+        // A pipe is made in a temporary folder; nothing ever writes to it.
+        QTest::newRow("editor, pipe") << "editor"
+                                      << "pipe";
+        QTest::newRow("editor, device") << "editor"
+                                        << "/dev/urandom";
+        QTest::newRow("file, pipe") << "file"
+                                    << "pipe";
+        QTest::newRow("file, device") << "file"
+                                      << "/dev/urandom";
+        QTest::newRow("watched file replaced by a pipe") << "watched"
+                                                         << "pipe";
+    }
+
+    // Only regular files are read: a pipe without a writer would hold the window up for good, a device would never
+    // end. The box comes at once and the editor keeps its rows.
+    void specialFilesAreRefused() {
+        QFETCH(QString, source);
+        QFETCH(QString, special);
+        QTemporaryDir folder;
+        const QString path = special == "pipe" ? folder.filePath("rows") : special;
+        // Changes are reported by hand here.
+        ovqt::Settings().setValue("Simulation/file.monitor", false);
+        Bench& bench = sharedBench();
+        bench.simulation.setLimits(Simulation::Limits());
+        bench.child<QComboBox>("cbx_datasource")->setCurrentText(source == "editor" ? "editor" : "file");
+        bench.editor()->setPlainText("9 9 9");
+        ScriptedFileDialogs dialogs;
+        if (source == "watched") {
+            writeFile(path, "1 2\n");
+            dialogs.push(path);
+            bench.button("btn_action")->click();
+            QCOMPARE(bench.editor()->toPlainText(), QString("1 2"));
+            QVERIFY(QFile::remove(path));
+        }
+        if (special == "pipe") QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        const PipeRescue rescue(special == "pipe" ? path : QString());
+        ModalResponder responder;
+        responder.answer("File Error", [source](QWidget* box) {
+            ovqt::test::saveScreenshot(box, "simulation-special-file-" + source);
+            box->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        });
+
+        if (source == "watched") {
+            bench.simulation.onChangeFile(path);
+        } else {
+            dialogs.push(path);
+            bench.button("btn_action")->click();
+        }
+
+        QVERIFY(!rescue.rescued());
+        QCOMPARE(responder.seen().size(), 1);
+        if (source == "watched") {
+            QCOMPARE(responder.seen().first().header, ovqt::Operation::preformatted("File could no longer be read."));
+            QCOMPARE(responder.seen().first().body, path);
+            QCOMPARE(bench.editor()->toPlainText(), QString("1 2"));
+            return;
+        }
+        QCOMPARE(responder.seen().first().header, ovqt::Operation::preformatted("File is not a regular file."));
+        QCOMPARE(responder.seen().first().body,
+                 path + "\n\nThe simulation reads regular files only, not folders, pipes, sockets or devices.");
+        QCOMPARE(bench.editor()->toPlainText(), QString("9 9 9"));
+        QVERIFY(!bench.child<QFrame>("frm_watchingFile")->isVisibleTo(&bench.simulation));
     }
 
     void screenshotPlaying() {
