@@ -1,5 +1,6 @@
-// The progress of an export that writes rows to a file: a modal dialog with the rows written and Cancel, shown
-// at once for a count above the window's warning threshold, else once the export has run about a second.
+// The progress of an export that writes rows to a file (or of a dataset read for a benchmark): a modal dialog with
+// the rows written and Cancel, shown at once for a count above the window's warning threshold, else once the
+// export has run about a second.
 #pragma once
 
 #include "Operation.h"

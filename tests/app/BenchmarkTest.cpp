@@ -390,7 +390,8 @@ private slots:
         QTest::addColumn<qint64>("lineBytes");  // 0: one line
         QTest::addColumn<QString>("refusal");   // empty: cancelled
         QTest::newRow("one line past the bound")
-            << (qint64(1) << 30) << qint64(0) << "[benchmark error] line &lt;1&gt; is longer than &lt;1048576&gt; bytes";
+            << (qint64(1) << 30) << qint64(0)
+            << "[benchmark error] line &lt;1&gt; is longer than &lt;1048576&gt; bytes";
         QTest::newRow("comment lines, cancelled") << (qint64(8) << 30) << (qint64(1) << 20) << "";
     }
     void largeDatasets() {

@@ -442,9 +442,9 @@ private slots:
                 auto* dialog = qobject_cast<QProgressDialog*>(box);
                 QVERIFY(dialog != nullptr);
                 const QString label = dialog->labelText();
-                QVERIFY2(label == "Writing " + QFileInfo(datasetFile ? dataset : script).fileName() +
-                                      "\n0 rows written",
-                         qPrintable(label));
+                QVERIFY2(
+                    label == "Writing " + QFileInfo(datasetFile ? dataset : script).fileName() + "\n0 rows written",
+                    qPrintable(label));
                 QVERIFY(dialog->value() > 0 && dialog->value() < dialog->maximum());
                 cancelled = clock.elapsed();
                 dialog->findChild<QPushButton*>()->click();

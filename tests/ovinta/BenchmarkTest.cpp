@@ -379,10 +379,14 @@ TEST(BenchmarkTest, PrepareRefusesALineLongerThanTheBound) {
         Rows rows;
     };
     const Case cases[] = {
-        {"on line 1", std::string(bound + 1, 'a') + "\n1 2\n", "[benchmark error] line <1> is longer than <1048576> bytes",
+        {"on line 1",
+         std::string(bound + 1, 'a') + "\n1 2\n",
+         "[benchmark error] line <1> is longer than <1048576> bytes",
          {}},
-        {"after a row and an empty line", "1 2\n\n" + std::string(bound * 3, '#'),
-         "[benchmark error] line <3> is longer than <1048576> bytes", {{1, 2}}},
+        {"after a row and an empty line",
+         "1 2\n\n" + std::string(bound * 3, '#'),
+         "[benchmark error] line <3> is longer than <1048576> bytes",
+         {{1, 2}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
