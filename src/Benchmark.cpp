@@ -3,6 +3,8 @@
 #include "ui_Benchmark.h"
 
 #include "BenchmarkThread.h"
+#include "CloseHold.h"
+#include "ExportProgress.h"
 #include "FileDialogs.h"
 #include "MessageBox.h"
 #include "Operation.h"
@@ -12,6 +14,7 @@
 #include "ov/imex/OvdExporter.h"
 
 #include <QButtonGroup>
+#include <QFileInfo>
 #include <QSignalBlocker>
 
 #include <fstream>
@@ -184,18 +187,27 @@ bool Benchmark::prepare(ov::Benchmark& benchmark) {
                           Operation::preformatted("File to read dataset from could not be opened"), path);
         return false;
     }
+    // A large dataset is read between events, with its progress and Cancel once it takes a while; meanwhile a
+    // close of this window, deleted once closed, waits.
+    const CloseHold hold(this);
+    ExportProgress progress(this, path, -1, false);
+    progress.describeReading("Reading Dataset");
+    progress.followInput(&reader, QFileInfo(path).size());
+    QString error;
     try {
-        benchmark.prepare(reader, -1);
+        benchmark.prepare(reader, -1, [&progress](std::size_t) { progress.lineRead(); });
+    } catch (const ExportProgress::Cancelled&) {
+        // The user's own choice needs no box; nothing starts and a run in progress goes on.
+        return false;
     } catch (const std::bad_alloc&) {
-        MessageBox::error(this, "Benchmark Error",
-                          Operation::preformatted("Not enough memory for the values of the dataset."), path);
-        return false;
-    } catch (const std::exception& error) {
-        MessageBox::error(this, "Benchmark Error",
-                          Operation::preformatted(Operation::escapeHtml(QString::fromStdString(error.what()))), path);
-        return false;
+        error = "Not enough memory for the values of the dataset.";
+    } catch (const std::exception& e) {
+        error = Operation::escapeHtml(QString::fromStdString(e.what()));
     }
-    return true;
+    progress.close();
+    if (error.isEmpty()) return true;
+    MessageBox::error(this, "Benchmark Error", Operation::preformatted(error), path);
+    return false;
 }
 
 void Benchmark::onClickStart() {

@@ -49,8 +49,23 @@ void ExportProgress::followInput(std::istream* input, qint64 bytes) {
     if (_dialog) _dialog->setRange(0, bytes > 0 ? kSteps : 0);
 }
 
+void ExportProgress::describeReading(const QString& title) {
+    _reading = true;
+    if (_dialog) _dialog->setWindowTitle(title);
+    update();
+}
+
 void ExportProgress::rowWritten() {
     ++_written;
+    takeEvents();
+}
+
+void ExportProgress::lineRead() {
+    ++_linesRead;
+    takeEvents();
+}
+
+void ExportProgress::takeEvents() {
     if (_clock.elapsed() < _nextUpdate) return;
     update();
     // A dialog gone with its window ends the export as a cancel would.
@@ -89,7 +104,10 @@ void ExportProgress::update() {
         else
             _dialog->setValue(static_cast<int>(qMin(_written, _rows)));
     } else {
-        _dialog->setLabelText(QString("Writing %1\n%2 rows written").arg(_file).arg(_written));
+        if (_reading)
+            _dialog->setLabelText(QString("Reading %1\n%2 lines read").arg(_file).arg(_linesRead));
+        else
+            _dialog->setLabelText(QString("Writing %1\n%2 rows written").arg(_file).arg(_written));
         const qint64 at = _input ? static_cast<qint64>(_input->tellg()) : -1;
         if (_inputBytes > 0 && at >= 0)
             _dialog->setValue(static_cast<int>(static_cast<double>(qMin(at, _inputBytes)) / _inputBytes * kSteps));

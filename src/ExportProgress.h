@@ -1,5 +1,6 @@
-// The progress of an export that writes rows to a file: a modal dialog with the rows written and Cancel, shown
-// at once for a count above the window's warning threshold, else once the export has run about a second.
+// The progress of an export that writes rows to a file (or of a dataset read for a benchmark): a modal dialog with
+// the rows written and Cancel, shown at once for a count above the window's warning threshold, else once the
+// export has run about a second.
 #pragma once
 
 #include "Operation.h"
@@ -34,9 +35,15 @@ public:
 
     // For rows read from a file of that many bytes: the bar follows how far the input has been read.
     void followInput(std::istream* input, qint64 bytes);
+    // For work that only reads the file at path, such as a dataset prepared for a benchmark: the dialog takes
+    // that title, and its label counts the lines read instead of rows written.
+    void describeReading(const QString& title);
     // Counts a row written. About every 50 ms it updates the dialog and lets it take events; then throws
     // Cancelled when the user has cancelled.
     void rowWritten();
+    // As rowWritten for a line read, whether it gives a row or not (a comment, an empty line): a file of few
+    // rows among many other lines shows its progress and answers Cancel all the same.
+    void lineRead();
     qint64 rowsWritten() const { return _written; }
     // Hides the dialog for good, before the caller tells how the export ended.
     void close();
@@ -53,12 +60,16 @@ public:
     Written writeFile(const QString& path, const std::function<bool(std::ostream&)>& rows);
 
 private:
+    // About every 50 ms: updates the dialog and takes events; throws Cancelled once the user has cancelled.
+    void takeEvents();
     void update();
 
     QPointer<QProgressDialog> _dialog;
     QString _file;
     qint64 _rows;
     qint64 _written = 0;
+    qint64 _linesRead = 0;
+    bool _reading = false;
     std::istream* _input = nullptr;
     qint64 _inputBytes = 0;
     std::function<void()> _shown;

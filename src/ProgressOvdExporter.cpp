@@ -15,4 +15,8 @@ void ProgressOvdExporter::write(ov::Engine* engine, std::ostream& writer, const 
     if (_progress) _progress->rowWritten();
 }
 
+void ProgressOvdExporter::lineRead(std::istream& /*reader*/, std::size_t /*lineNumber*/) const {
+    if (_progress) _progress->lineRead();
+}
+
 }  // namespace ovqt

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <utility>
@@ -43,7 +44,12 @@ public:
     // Replaces the expected rows by the rows of numbers read from OVD text, up to that many lines (-1: all).
     // A first line that is no row of numbers is a header; a later one throws the conversion error and
     // leaves the rows read before it.
+    // Throws ov::Exception for a line longer than OvdExporter::maximumLineLength, read no further than that.
     virtual void prepare(std::istream& reader, int numberOfLines = -1);
+    // As above, calling lineRead with the 1-based number of every line read (comments and empty lines too)
+    // before the line is looked at: a caller reading a large dataset takes its events there, or stops the
+    // reading by throwing, which leaves the rows read so far.
+    void prepare(std::istream& reader, int numberOfLines, const std::function<void(std::size_t)>& lineRead);
     // Replaces the expected rows by a grid of input values over the inputs' ranges, without outputs.
     // Throws ov::Exception without an engine.
     virtual void prepare(int values, OvdExporter::ScopeOfValues scope);

@@ -115,11 +115,23 @@ Benchmark& Benchmark::operator=(Benchmark&& other) noexcept {
 Benchmark::~Benchmark() = default;
 
 void Benchmark::prepare(std::istream& reader, int numberOfLines) {
+    prepare(reader, numberOfLines, std::function<void(std::size_t)>());
+}
+
+void Benchmark::prepare(std::istream& reader, int numberOfLines, const std::function<void(std::size_t)>& lineRead) {
     _expected.clear();
     std::string line;
-    int linesRead = 0;
-    while ((numberOfLines < 0 || linesRead < numberOfLines) && std::getline(reader, line)) {
+    std::size_t linesRead = 0;
+    while (numberOfLines < 0 || linesRead < static_cast<std::size_t>(numberOfLines)) {
+        const OvdExporter::LineRead read = OvdExporter::readLine(reader, line);
+        if (read == OvdExporter::StreamEnd) break;
         ++linesRead;
+        if (read == OvdExporter::LineTooLong) {
+            throw Exception("[benchmark error] line <" + Operation::str(linesRead) + "> is longer than <" +
+                                Operation::str(OvdExporter::maximumLineLength) + "> bytes",
+                            OV_AT(kFile, "ov::Benchmark::prepare"));
+        }
+        if (lineRead) lineRead(linesRead);
         line = Operation::trim(line);
         if (line.empty() || line.front() == '#') {
             continue;

@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -379,6 +380,75 @@ private slots:
                  qPrintable(responder.seen().last().header));
         QCOMPARE(responder.seen().last().body, path);
         QVERIFY(!window.thread()->isRunning() && !window.thread()->isFinished());
+    }
+
+    // A dataset read at Start stays bounded and answers Cancel: a line past the bound is refused by its number
+    // after reading no more of it, a file of nothing but comments shows its progress and stops at Cancel. Memory
+    // does not grow with the file, nothing starts, and the summary file stays as it was.
+    void largeDatasets_data() {
+        QTest::addColumn<qint64>("bytes");
+        QTest::addColumn<qint64>("lineBytes");  // 0: one line
+        QTest::addColumn<QString>("refusal");   // empty: cancelled
+        QTest::newRow("one line past the bound")
+            << (qint64(1) << 30) << qint64(0)
+            << "[benchmark error] line &lt;1&gt; is longer than &lt;1048576&gt; bytes";
+        QTest::newRow("comment lines, cancelled") << (qint64(8) << 30) << (qint64(1) << 20) << "";
+    }
+    void largeDatasets() {
+        QFETCH(qint64, bytes);
+        QFETCH(qint64, lineBytes);
+        QFETCH(QString, refusal);
+        QTemporaryDir folder;
+        const QString path = folder.filePath("rows.ovd");
+        const QString summaryPath = folder.filePath("summary.txt");
+        ovqt::test::writeSparseDataset(path, bytes, lineBytes);
+        writeText(summaryPath, "the last summary\n");
+        ovqt::Benchmark window;
+        const std::unique_ptr<ov::Engine> engine = heater();
+        window.setEngine(engine.get());
+        child<QLineEdit>(window, "led_from_file")->setText(path);
+        child<QLineEdit>(window, "led_to_file")->setText(summaryPath);
+        QVERIFY(child<QCheckBox>(window, "cbx_save_file")->isChecked());
+        ModalResponder responder;
+        QElapsedTimer clock;
+        qint64 cancelled = -1;
+        if (refusal.isEmpty()) {
+            responder.answer("Reading Dataset", [&](QWidget* box) {
+                auto* dialog = qobject_cast<QProgressDialog*>(box);
+                QVERIFY(dialog != nullptr);
+                const QString label = dialog->labelText();
+                QVERIFY2(QRegularExpression("^Reading rows\\.ovd\n[1-9][0-9]* lines read$").match(label).hasMatch(),
+                         qPrintable(label));
+                QVERIFY(dialog->value() > 0 && dialog->value() < dialog->maximum());
+                ovqt::test::saveScreenshot(dialog, "BenchmarkReadingDataset");
+                cancelled = clock.elapsed();
+                dialog->findChild<QPushButton*>()->click();
+            });
+        } else {
+            responder.answer("Benchmark Error", QDialogButtonBox::Ok);
+        }
+        QString reason;
+        const bool measured = ovqt::test::resetPeakMemory(&reason);
+        clock.start();
+        child<QPushButton>(window, "btn_start")->click();
+        const qint64 ended = clock.elapsed();
+        const qint64 grown = ovqt::test::peakMemoryGrowth();
+
+        QCOMPARE(responder.pending(), 0);
+        QCOMPARE(responder.seen().size(), 1);
+        if (refusal.isEmpty()) {
+            // Cancel answers within a second, on a loaded machine too.
+            QVERIFY2(ended - cancelled < 1000, qPrintable(QString::number(ended - cancelled)));
+        } else {
+            QVERIFY2(responder.seen().last().header.startsWith("<p style='white-space:pre;'>" + refusal),
+                     qPrintable(responder.seen().last().header));
+            QCOMPARE(responder.seen().last().body, path);
+        }
+        QVERIFY(!window.thread()->isRunning() && !window.thread()->isFinished());
+        QCOMPARE(readBytes(summaryPath), QByteArray("the last summary\n"));
+        QVERIFY(QApplication::activeModalWidget() == nullptr);
+        if (!measured) QSKIP(qPrintable(reason));
+        QVERIFY2(grown < (qint64(256) << 20), qPrintable(QString::number(grown)));
     }
 
     void outOfMemoryWhilePreparing() {

@@ -455,6 +455,71 @@ private slots:
         QVERIFY(w.exportButton->isEnabled());
     }
 
+    // Rows read from a file stay bounded and answer Cancel: a line past the bound is refused by its number after
+    // reading no more of it, a file of nothing but comments shows its progress and stops at Cancel. Memory does
+    // not grow with the file, and an existing file stays whole.
+    void largeInputFiles_data() {
+        QTest::addColumn<qint64>("bytes");
+        QTest::addColumn<qint64>("lineBytes");  // 0: one line
+        QTest::addColumn<QString>("refusal");   // empty: cancelled
+        QTest::newRow("one line past the bound")
+            << (qint64(1) << 30) << qint64(0) << "[export error] line <1> is longer than <1048576> bytes";
+        QTest::newRow("comment lines, cancelled") << (qint64(8) << 30) << (qint64(1) << 20) << "";
+    }
+    void largeInputFiles() {
+        QFETCH(qint64, bytes);
+        QFETCH(qint64, lineBytes);
+        QFETCH(QString, refusal);
+        Window w(1);
+        QTemporaryDir folder;
+        const QString path = folder.filePath("data.ovd");
+        const QByteArray old("the user's only copy\n");
+        writeBytes(path, old);
+        ovqt::test::writeSparseDataset(folder.filePath("rows.ovd"), bytes, lineBytes);
+        w.toFile->setText(path);
+        w.fromFile->setText(folder.filePath("rows.ovd"));
+        ModalResponder responder;
+        QElapsedTimer clock;
+        qint64 cancelled = -1;
+        if (refusal.isEmpty()) {
+            responder.answer("Exporting", [&](QWidget* box) {
+                auto* dialog = qobject_cast<QProgressDialog*>(box);
+                QVERIFY(dialog != nullptr);
+                // No row written, yet the bar follows the bytes read.
+                QVERIFY2(dialog->labelText() == "Writing data.ovd\n0 rows written", qPrintable(dialog->labelText()));
+                QVERIFY(dialog->value() > 0 && dialog->value() < dialog->maximum());
+                cancelled = clock.elapsed();
+                dialog->findChild<QPushButton*>()->click();
+            });
+        }
+        responder.answer("Ovinta Dataset (OVD)", QDialogButtonBox::Ok);
+        QString reason;
+        const bool measured = ovqt::test::resetPeakMemory(&reason);
+        clock.start();
+        w.exportButton->click();
+        const qint64 ended = clock.elapsed();
+        const qint64 grown = ovqt::test::peakMemoryGrowth();
+
+        QCOMPARE(responder.pending(), 0);
+        QCOMPARE(responder.seen().size(), refusal.isEmpty() ? 2 : 1);
+        if (refusal.isEmpty()) {
+            QVERIFY(responder.seen().last().header.contains("Export cancelled: no file was written."));
+            // Cancel answers within a second, on a loaded machine too.
+            QVERIFY2(ended - cancelled < 1000, qPrintable(QString::number(ended - cancelled)));
+        } else {
+            QVERIFY(responder.seen().last().header.contains("File could not be saved."));
+            QVERIFY2(responder.seen().last().body.startsWith(path + "\n" + refusal),
+                     qPrintable(responder.seen().last().body));
+        }
+        QCOMPARE(bytesOf(path), old);
+        QStringList left = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden);
+        left.sort();
+        QCOMPARE(left, (QStringList{"data.ovd", "rows.ovd"}));
+        QVERIFY(QApplication::overrideCursor() == nullptr);
+        if (!measured) QSKIP(qPrintable(reason));
+        QVERIFY2(grown < (qint64(256) << 20), qPrintable(QString::number(grown)));
+    }
+
     void screenshot() {
         Window w(5);
         w.values->setValue(10);

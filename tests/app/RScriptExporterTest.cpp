@@ -397,6 +397,91 @@ private slots:
         QVERIFY(w.exportButton->isEnabled());
     }
 
+    // Rows read from a file stay bounded and answer Cancel, into the dataset file beside the script or embedded in
+    // the script: a line past the bound is refused by its number after reading no more of it, a file of nothing
+    // but comments shows its progress and stops at Cancel. Memory does not grow with the file; existing files
+    // stay whole.
+    void largeInputFiles_data() {
+        QTest::addColumn<bool>("datasetFile");
+        QTest::addColumn<qint64>("bytes");
+        QTest::addColumn<qint64>("lineBytes");  // 0: one line
+        QTest::addColumn<bool>("refused");      // else cancelled
+        const qint64 oneLine = qint64(1) << 30;
+        const qint64 comments = qint64(8) << 30;
+        const qint64 line = qint64(1) << 20;
+        QTest::newRow("dataset file, one line past the bound") << true << oneLine << qint64(0) << true;
+        QTest::newRow("embedded, one line past the bound") << false << oneLine << qint64(0) << true;
+        QTest::newRow("dataset file, comment lines, cancelled") << true << comments << line << false;
+        QTest::newRow("embedded, comment lines, cancelled") << false << comments << line << false;
+    }
+    void largeInputFiles() {
+        QFETCH(bool, datasetFile);
+        QFETCH(qint64, bytes);
+        QFETCH(qint64, lineBytes);
+        QFETCH(bool, refused);
+        Window w(2);
+        QTemporaryDir folder;
+        const QString dataset = folder.filePath("surface.ovd");
+        const QString script = folder.filePath("surface.R");
+        const QByteArray oldDataset("the user's only dataset\n");
+        const QByteArray oldScript("the user's only script\n");
+        writeBytes(dataset, oldDataset);
+        writeBytes(script, oldScript);
+        ovqt::test::writeSparseDataset(folder.filePath("rows.ovd"), bytes, lineBytes);
+        if (datasetFile) w.datasetFile->setText(dataset);
+        w.toFile->setText(script);
+        w.fromFile->setText(folder.filePath("rows.ovd"));
+        QVERIFY(w.window.findChild<QRadioButton*>("rbt_from_file")->isChecked());
+        ModalResponder responder;
+        QElapsedTimer clock;
+        qint64 cancelled = -1;
+        if (refused) {
+            responder.answer("Export Error", QDialogButtonBox::Ok);
+        } else {
+            responder.answer("Exporting", [&](QWidget* box) {
+                auto* dialog = qobject_cast<QProgressDialog*>(box);
+                QVERIFY(dialog != nullptr);
+                const QString label = dialog->labelText();
+                QVERIFY2(
+                    label == "Writing " + QFileInfo(datasetFile ? dataset : script).fileName() + "\n0 rows written",
+                    qPrintable(label));
+                QVERIFY(dialog->value() > 0 && dialog->value() < dialog->maximum());
+                cancelled = clock.elapsed();
+                dialog->findChild<QPushButton*>()->click();
+            });
+            responder.answer("R Surface Script Exporter", QDialogButtonBox::Ok);
+        }
+        QString reason;
+        const bool measured = ovqt::test::resetPeakMemory(&reason);
+        clock.start();
+        w.exportButton->click();
+        const qint64 ended = clock.elapsed();
+        const qint64 grown = ovqt::test::peakMemoryGrowth();
+
+        QCOMPARE(responder.pending(), 0);
+        if (refused) {
+            QCOMPARE(responder.seen().size(), 1);
+            QVERIFY2(responder.seen().last().header.contains(
+                         "[export error] line &lt;1&gt; is longer than &lt;1048576&gt; bytes"),
+                     qPrintable(responder.seen().last().header));
+            QCOMPARE(responder.seen().last().body, datasetFile ? dataset : QString());
+        } else {
+            QCOMPARE(responder.seen().size(), 2);
+            QVERIFY(responder.seen().last().header.contains("Export cancelled: no file was written."));
+            // Cancel answers within a second, on a loaded machine too.
+            QVERIFY2(ended - cancelled < 1000, qPrintable(QString::number(ended - cancelled)));
+        }
+        QCOMPARE(bytesOf(dataset), oldDataset);
+        QCOMPARE(bytesOf(script), oldScript);
+        QStringList left = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden);
+        left.sort();
+        QCOMPARE(left, (QStringList{"rows.ovd", "surface.R", "surface.ovd"}));
+        QVERIFY(QApplication::overrideCursor() == nullptr);
+        QVERIFY(w.exportButton->isEnabled());
+        if (!measured) QSKIP(qPrintable(reason));
+        QVERIFY2(grown < (qint64(256) << 20), qPrintable(QString::number(grown)));
+    }
+
     void engineErrors_data() {
         QTest::addColumn<int>("inputs");
         QTest::addColumn<int>("outputs");

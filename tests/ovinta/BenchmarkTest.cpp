@@ -364,6 +364,65 @@ TEST(BenchmarkTest, PrepareFailsOnAWordAfterTheFirstLine) {
     EXPECT_EQ(Rows({{0, 1}}), benchmark.expected());
 }
 
+// A row at the bound is read; a line one byte longer is refused by its number as soon as that shows.
+TEST(BenchmarkTest, PrepareRefusesALineLongerThanTheBound) {
+    const std::size_t bound = OvdExporter::maximumLineLength;
+    Benchmark benchmark;
+    std::istringstream atBound("# c\n1 2" + std::string(bound - 3, ' ') + "\n3 4\n");
+    benchmark.prepare(atBound);
+    EXPECT_EQ(Rows({{1, 2}, {3, 4}}), benchmark.expected());
+
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* words;
+        Rows rows;
+    };
+    const Case cases[] = {
+        {"on line 1",
+         std::string(bound + 1, 'a') + "\n1 2\n",
+         "[benchmark error] line <1> is longer than <1048576> bytes",
+         {}},
+        {"after a row and an empty line",
+         "1 2\n\n" + std::string(bound * 3, '#'),
+         "[benchmark error] line <3> is longer than <1048576> bytes",
+         {{1, 2}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::istringstream reader(c.text);
+        expectOvErrorAt([&] { benchmark.prepare(reader); }, c.words, "src/Benchmark::ov::Benchmark::prepare");
+        EXPECT_EQ(c.rows, benchmark.expected());
+        // Read no further than the byte past the bound.
+        const std::size_t before = c.text.find_first_of("a#");
+        EXPECT_EQ(std::streamoff(before + bound + 1), std::streamoff(reader.tellg()));
+    }
+}
+
+// Every line read reaches the hook, comments and empty ones too, up to the number of lines asked for; a hook
+// that throws ends the reading and leaves the rows read.
+TEST(BenchmarkTest, PrepareTellsEveryLineRead) {
+    const std::string text = "a b\n# c\n\n1 2\n3 4\n5 6";
+    Benchmark benchmark;
+    std::vector<std::size_t> lines;
+    std::istringstream reader(text);
+    benchmark.prepare(reader, 5, [&lines](std::size_t line) { lines.push_back(line); });
+    EXPECT_EQ(std::vector<std::size_t>({1, 2, 3, 4, 5}), lines);
+    EXPECT_EQ(Rows({{1, 2}, {3, 4}}), benchmark.expected());
+
+    struct Stop {};
+    lines.clear();
+    std::istringstream again(text);
+    EXPECT_THROW(benchmark.prepare(again, -1,
+                                   [&lines](std::size_t line) {
+                                       lines.push_back(line);
+                                       if (line == 5) throw Stop();
+                                   }),
+                 Stop);
+    EXPECT_EQ(std::vector<std::size_t>({1, 2, 3, 4, 5}), lines);
+    EXPECT_EQ(Rows({{1, 2}}), benchmark.expected());
+}
+
 TEST(BenchmarkTest, PrepareAGrid) {
     std::unique_ptr<Engine> engine = engineOf(kSumEngine);
     Benchmark benchmark("", engine.get());

@@ -4,6 +4,7 @@
 #include "ov/imex/Exporter.h"
 #include "ov/ov.h"
 
+#include <cstddef>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -81,6 +82,22 @@ public:
 
     // The scalars of the words of the text, split at white space only.
     static std::vector<scalar> parseValues(const std::string& text);
+
+    // The longest line, in bytes before its line feed, that the readers of rows take: a dataset is a table of
+    // numbers, and a longer line is no row of one but a file that would otherwise be held whole in memory.
+    static constexpr std::size_t maximumLineLength = 1024 * 1024;
+    // What readLine found.
+    enum LineRead { LineEnd = 0, LineTooLong = 1, StreamEnd = 2 };
+    // The next line of the reader into line, without its line feed, as std::getline reads it, but never more
+    // than maximumLineLength bytes: a longer line gives LineTooLong with the reader one byte past the bound
+    // and line holding the bytes read. StreamEnd when the reader has no line left. The one line reader of the
+    // rows of a dataset, here and in the benchmark.
+    static LineRead readLine(std::istream& reader, std::string& line);
+
+    // Called once for every line read from a reader, comments and empty lines included, with its 1-based
+    // number, before the line is looked at. Does nothing here; a writer that shows the progress of long
+    // reads, or stops them by throwing, overrides it.
+    virtual void lineRead(std::istream& reader, std::size_t lineNumber) const;
 
 private:
     std::string _separator;

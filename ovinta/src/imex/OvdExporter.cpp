@@ -34,9 +34,16 @@ void writeRows(const OvdExporter& exporter, Engine* engine, std::ostream& writer
         writer << exporter.header(engine) << "\n";
     }
     std::string line;
-    int lineNumber = 0;
-    while (std::getline(reader, line)) {
+    std::size_t lineNumber = 0;
+    for (OvdExporter::LineRead read = OvdExporter::readLine(reader, line); read != OvdExporter::StreamEnd;
+         read = OvdExporter::readLine(reader, line)) {
         ++lineNumber;
+        if (read == OvdExporter::LineTooLong) {
+            throw Exception("[export error] line <" + Operation::str(lineNumber) + "> is longer than <" +
+                                Operation::str(OvdExporter::maximumLineLength) + "> bytes",
+                            OV_AT(kFile, "ov::OvdExporter::write"));
+        }
+        exporter.lineRead(reader, lineNumber);
         line = Operation::trim(line);
         if (!line.empty() && line.front() == '#') {
             continue;
@@ -160,6 +167,33 @@ std::vector<scalar> OvdExporter::parseValues(const std::string& text) {
     }
     return values;
 }
+
+OvdExporter::LineRead OvdExporter::readLine(std::istream& reader, std::string& line) {
+    line.clear();
+    const std::istream::sentry sentry(reader, true);
+    if (!sentry) {
+        reader.setstate(std::ios::failbit);
+        return StreamEnd;
+    }
+    // Byte by byte from the buffer, so a line without end is refused after its first mebibyte instead of
+    // being taken whole.
+    std::streambuf* buffer = reader.rdbuf();
+    using Traits = std::istream::traits_type;
+    for (;;) {
+        const Traits::int_type next = buffer->sbumpc();
+        if (Traits::eq_int_type(next, Traits::eof())) {
+            // As getline: the last line may lack its line feed; no line at all is the end of the stream.
+            reader.setstate(line.empty() ? std::ios::eofbit | std::ios::failbit : std::ios::eofbit);
+            return line.empty() ? StreamEnd : LineEnd;
+        }
+        const char c = Traits::to_char_type(next);
+        if (c == '\n') return LineEnd;
+        if (line.size() == maximumLineLength) return LineTooLong;
+        line.push_back(c);
+    }
+}
+
+void OvdExporter::lineRead(std::istream& /*reader*/, std::size_t /*lineNumber*/) const {}
 
 void OvdExporter::write(Engine* engine, std::ostream& writer, const std::vector<scalar>& inputValues,
                         const std::vector<InputVariable*>& activeVariables) const {

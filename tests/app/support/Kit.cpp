@@ -64,6 +64,57 @@ void writeBytes(const QString& path, const QByteArray& bytes) {
     QCOMPARE(file.write(bytes), bytes.size());
 }
 
+void writeSparseDataset(const QString& path, qint64 bytes, qint64 lineBytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QVERIFY(file.resize(bytes));
+    if (lineBytes <= 0) return;
+    for (qint64 line = 0; line + lineBytes <= bytes; line += lineBytes) {
+        QVERIFY(file.seek(line));
+        QCOMPARE(file.write("#", 1), qint64(1));
+        QVERIFY(file.seek(line + lineBytes - 1));
+        QCOMPARE(file.write("\n", 1), qint64(1));
+    }
+}
+
+namespace {
+
+// The field of /proc/self/status in bytes, -1 when it is not there.
+qint64 statusBytes(const QByteArray& field) {
+    QFile status("/proc/self/status");
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (!line.startsWith(field + ":")) continue;
+        // "VmHWM:     123456 kB"
+        const QList<QByteArray> words = line.mid(field.size() + 1).simplified().split(' ');
+        bool ok = false;
+        const qint64 kib = words.value(0).toLongLong(&ok);
+        return ok ? kib * 1024 : -1;
+    }
+    return -1;
+}
+
+qint64 residentAtReset = -1;
+
+}  // namespace
+
+bool resetPeakMemory(QString* reason) {
+    QFile clear("/proc/self/clear_refs");
+    // "5" resets the peak to the resident memory of now.
+    if (!clear.open(QIODevice::WriteOnly) || clear.write("5") != 1 || !clear.flush()) {
+        *reason = "the peak of resident memory cannot be reset here (no writable /proc/self/clear_refs)";
+        return false;
+    }
+    residentAtReset = statusBytes("VmRSS");
+    if (residentAtReset < 0 || statusBytes("VmHWM") < 0) {
+        *reason = "/proc/self/status tells no resident memory here";
+        return false;
+    }
+    return true;
+}
+
+qint64 peakMemoryGrowth() { return statusBytes("VmHWM") - residentAtReset; }
+
 QString shownText(const QString& toolTip) {
     if (!Qt::mightBeRichText(toolTip)) return toolTip;
     QTextDocument document;

@@ -42,6 +42,15 @@ QString fixture(const QString& name);
 QByteArray bytesOf(const QString& path);
 // Replaces the file's content by the bytes; fails the running test when they are not all written.
 void writeBytes(const QString& path, const QByteArray& bytes);
+// A dataset too large to read in a moment that costs the disk little: a file of that many bytes whose holes
+// read as NUL bytes. With lineBytes 0 it is one line without line feed; else lines of lineBytes bytes, each a
+// comment: "#" first and a line feed last.
+void writeSparseDataset(const QString& path, qint64 bytes, qint64 lineBytes);
+// The peak of this process's resident memory starts anew from what it holds now; false, with the reason,
+// where the system cannot tell it (no /proc/self/clear_refs or /proc/self/status).
+bool resetPeakMemory(QString* reason);
+// How far the resident memory rose above what it held at the last reset, at its peak since, in bytes.
+qint64 peakMemoryGrowth();
 // The text a tool tip shows: read as rich text when Qt would take it for such, else as it is.
 QString shownText(const QString& toolTip);
 

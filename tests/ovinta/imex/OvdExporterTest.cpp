@@ -266,6 +266,124 @@ TEST(OvdExporterTest, OnlyTheWriterFormTellsTheLineOfAFailedRow) {
     expectOvError([&] { exporter.toString(engine.get(), again); }, words);
 }
 
+// Lines are read as std::getline reads them: the line feed ends a line and is dropped, anything else stays.
+TEST(OvdExporterTest, ReadLineSplitsAsGetline) {
+    struct Case {
+        const char* what;
+        std::string text;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"nothing", "", {}},
+        {"one empty line", "\n", {""}},
+        {"last line without line feed", "a\n\nb", {"a", "", "b"}},
+        {"carriage returns and NUL stay", std::string("a\r\n\0b\n", 6), {"a\r", std::string("\0b", 2)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::istringstream reader(c.text);
+        std::vector<std::string> lines;
+        std::string line;
+        while (OvdExporter::readLine(reader, line) == OvdExporter::LineEnd) {
+            lines.push_back(line);
+        }
+        EXPECT_EQ(c.lines, lines);
+        EXPECT_TRUE(reader.fail() && reader.eof());
+        EXPECT_EQ(OvdExporter::StreamEnd, OvdExporter::readLine(reader, line));
+        EXPECT_TRUE(line.empty());
+    }
+}
+
+TEST(OvdExporterTest, ALineIsBoundedAtOneMebibyte) {
+    EXPECT_EQ(std::size_t(1048576), OvdExporter::maximumLineLength);
+    const std::size_t bound = OvdExporter::maximumLineLength;
+    struct Case {
+        const char* what;
+        std::string text;
+        OvdExporter::LineRead read;
+        std::size_t kept;
+    };
+    const Case cases[] = {
+        {"at the bound", std::string(bound, 'x') + "\nnext\n", OvdExporter::LineEnd, bound},
+        {"at the bound, at the end", std::string(bound, 'x'), OvdExporter::LineEnd, bound},
+        {"one past the bound", std::string(bound + 1, 'x') + "\n", OvdExporter::LineTooLong, bound},
+        {"far past the bound", std::string(3 * bound, 'x'), OvdExporter::LineTooLong, bound},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::istringstream reader(c.text);
+        std::string line;
+        EXPECT_EQ(c.read, OvdExporter::readLine(reader, line));
+        EXPECT_EQ(c.kept, line.size());
+        if (c.read == OvdExporter::LineTooLong) {
+            // Read no further than the byte that shows it.
+            EXPECT_EQ(std::streamoff(bound + 1), std::streamoff(reader.tellg()));
+        }
+    }
+}
+
+// A row at the bound is read; a line one byte longer is refused by its number, never taken for the header.
+TEST(OvdExporterTest, RowsReadRefuseALineLongerThanTheBound) {
+    std::unique_ptr<Engine> engine = engineOf(kSumEngine);
+    const OvdExporter exporter(" ");
+    const std::string padded = "0 1" + std::string(OvdExporter::maximumLineLength - 3, ' ');
+    std::istringstream atBound("# c\n" + padded + "\n");
+    EXPECT_EQ("a b out\n0.000 1.000 1.000\n", exporter.toString(engine.get(), atBound));
+
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* words;
+        const char* written;
+    };
+    const Case cases[] = {
+        {"on line 1", padded + " \n0 1\n", "[export error] line <1> is longer than <1048576> bytes", "a b out\n"},
+        {"after a row and a comment", "0 1\n# c\n" + padded + "#\n",
+         "[export error] line <3> is longer than <1048576> bytes", "a b out\n0.000 1.000 1.000\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::istringstream text(c.text);
+        expectOvErrorAt([&] { exporter.toString(engine.get(), text); }, c.words,
+                        "src/imex/OvdExporter::ov::OvdExporter::write");
+        // The writer's form names the line already: no " writing line" after it.
+        std::istringstream written(c.text);
+        std::ostringstream writer;
+        expectOvErrorAt([&] { exporter.write(engine.get(), writer, written); }, c.words,
+                        "src/imex/OvdExporter::ov::OvdExporter::write");
+        EXPECT_EQ(c.written, writer.str());
+    }
+}
+
+// Every line read reaches the hook, comments and empty ones too; a hook that throws ends the reading.
+TEST(OvdExporterTest, EveryLineReadReachesTheHook) {
+    struct Stop {};
+    class Counting : public OvdExporter {
+    public:
+        Counting() : OvdExporter(" ") {}
+        void lineRead(std::istream& /*reader*/, std::size_t lineNumber) const override {
+            lines.push_back(lineNumber);
+            if (lineNumber == stopAt) throw Stop();
+        }
+        mutable std::vector<std::size_t> lines;
+        std::size_t stopAt = 0;
+    };
+    std::unique_ptr<Engine> engine = engineOf(kSumEngine);
+    const std::string text = "a b\n# c\n\n0 1\n  # d\n2 3";
+    Counting all;
+    std::istringstream reader(text);
+    EXPECT_EQ("a b out\n\n0.000 1.000 1.000\n2.000 3.000 5.000\n", all.toString(engine.get(), reader));
+    EXPECT_EQ(std::vector<std::size_t>({1, 2, 3, 4, 5, 6}), all.lines);
+
+    Counting stopped;
+    stopped.stopAt = 5;
+    std::istringstream again(text);
+    std::ostringstream writer;
+    EXPECT_THROW(stopped.write(engine.get(), writer, again), Stop);
+    EXPECT_EQ("a b out\n\n0.000 1.000 1.000\n", writer.str());
+    EXPECT_EQ(std::vector<std::size_t>({1, 2, 3, 4, 5}), stopped.lines);
+}
+
 TEST(OvdExporterTest, ASeparatorThatIsNoWhiteSpaceDoesNotReadBack) {
     std::unique_ptr<Engine> engine = engineOf(kSumEngine);
     OvdExporter comma(",");
