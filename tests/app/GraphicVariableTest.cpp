@@ -538,6 +538,7 @@ private slots:
         // Finite ranges whose place on the scene overflows.
         QTest::newRow("ordinal huge range") << 2 << -1.5e308 << 0.0 << QStringList{"Triangle 0 5 10"} << 0 << QRectF();
         QTest::newRow("cardinal huge range") << 3 << -1.5e308 << 10.0 << QStringList{"Constant 7"} << 0 << QRectF();
+        QTest::newRow("integral huge degree") << 1 << 0.0 << 10.0 << QStringList{"Function 1e307"} << 0 << QRectF();
     }
     void geometry() {
         QFETCH(int, mode);
