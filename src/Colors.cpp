@@ -21,6 +21,8 @@
 #include <QFrame>
 #include <QSignalBlocker>
 
+#include <exception>
+
 namespace ovqt {
 
 namespace {
@@ -120,7 +122,12 @@ void Colors::setImplication(ov::TNorm* implication) {
     output->fuzzyOutput()->addTerm(output->getTerm("medium"), 0.32, taken.get());
     // The fuzzy output no longer refers to the previous implication.
     _implication = std::move(taken);
-    output->defuzzify();
+    try {
+        output->defuzzify();
+    } catch (const std::exception&) {
+        // An aggregation or defuzzifier chosen in the preview may leave the example without a value: the
+        // library has kept the fallback, and the preview's refresh shows the error as every view does.
+    }
     onChangedColors();
 }
 
@@ -146,6 +153,8 @@ void Colors::onChangedColors() {
     // Binding again rebuilds the graph with the colours just stored.
     _controller->setVariable(_engine->getOutputVariable(0), _engine.get());
     _controller->setAvailableViews(VariableController::Integral | VariableController::Ordinal);
+    // Binding resets the value box's tool tip; the refresh puts an evaluation error back on it, as in every view.
+    _controller->updateVariable();
 }
 
 }  // namespace ovqt

@@ -50,7 +50,8 @@ void IntegralItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* /*op
     if (!isDrawableRange(range)) return;
 
     const QRectF scene = sceneRectangle();
-    const auto mapX = [&](double v) { return scene.left() + scene.width() * (v - minimum) / (maximum - minimum); };
+    // The fraction first: the width times a range near the largest double would overflow before the division.
+    const auto mapX = [&](double v) { return scene.left() + scene.width() * ((v - minimum) / (maximum - minimum)); };
     const auto mapY = [&](double h) { return scene.bottom() + (scene.top() - scene.bottom()) * h; };
 
     const int n = _resolution;
@@ -74,7 +75,10 @@ void IntegralItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* /*op
             if (first < 0) first = std::max(i - 1, 0);
             last = i;
         }
-        samples[i] = QPointF(mapX(x), mapY(y));
+        const QPointF point(mapX(x), mapY(y));
+        // A huge degree has no place on the scene, and the pen's round joins would turn it into NaN arcs.
+        if (!std::isfinite(point.x()) || !std::isfinite(point.y())) return;
+        samples[i] = point;
         sumY += y;
         sumYY += y * y;
         sumXY += x * y;

@@ -3,6 +3,7 @@
 #include "Colors.h"
 #include "GraphicVariable.h"
 #include "Operation.h"
+#include "ScalarSpinBox.h"
 #include "Settings.h"
 #include "Skins.h"
 #include "VariableController.h"
@@ -136,6 +137,65 @@ private slots:
         QCOMPARE(example(window)->getValue(), clipped);
 
         QVERIFY_EXCEPTION_THROWN(window.onChangeImplication("Nope"), ov::Exception);
+    }
+
+    // An aggregation or a defuzzifier chosen in the preview that leaves the example without a value: the
+    // implications chosen after it show no value and no error box, as the variable views do.
+    void unevaluableChoicesShowNoBox_data() {
+        QTest::addColumn<QString>("aggregation");
+        QTest::addColumn<QString>("defuzzifier");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("no aggregation")
+            << ""
+            << "Centroid"
+            << "[aggregation error] aggregation operator needed to aggregate variable <example>";
+        QTest::newRow("no defuzzifier")
+            << "Maximum"
+            << ""
+            << "[defuzzifier error] defuzzifier needed to defuzzify output variable <example>";
+    }
+    void unevaluableChoicesShowNoBox() {
+        QFETCH(QString, aggregation);
+        QFETCH(QString, defuzzifier);
+        QFETCH(QString, error);
+        ovqt::test::ModalResponder responder;
+        ovqt::Colors window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        ovqt::VariableController* controller = window.previewController();
+        // The aggregation from its box; the defuzzifier, whose box the preview hides, from the actions menu.
+        auto* aggregations = ovqt::test::child<QComboBox>(*controller, "cbx_aggregation");
+        aggregations->setCurrentIndex(aggregations->findText(aggregation, Qt::MatchExactly | Qt::MatchCaseSensitive));
+        controller->onMenuChangeDefuzzifier(defuzzifier);
+        QCOMPARE(aggregations->currentText(), aggregation);
+
+        // Chosen with the keyboard, as a user does: an error that escaped would reach the application's box.
+        QComboBox* implications = window.implicationBox();
+        const int minimum = implications->currentIndex();
+        implications->setFocus();
+        QTest::keyClick(implications, Qt::Key_Down);
+        QCoreApplication::processEvents();
+        QCOMPARE(implications->currentIndex(), minimum + 1);
+        QVERIFY2(responder.unexpected().isEmpty(), qPrintable(responder.unexpected().join("\n")));
+        QVERIFY(responder.seen().isEmpty());
+
+        const ov::OutputVariable* output = example(window);
+        QCOMPARE(QString::fromStdString(output->fuzzyOutput()->getTerm(0).getImplication()->className()),
+                 implications->currentText());
+        QVERIFY(std::isnan(output->getValue()));
+        QVERIFY(std::isnan(controller->valueBox()->value()));
+        const QString shown = ovqt::test::shownText(controller->valueBox()->toolTip());
+        QVERIFY2(shown.startsWith(error + "\n"), qPrintable(shown));
+        ovqt::test::saveScreenshot(&window, "ColorsWithoutValue");
+
+        // Back to what can be evaluated, the preview shows the value again.
+        controller->onMenuChangeAggregation("Maximum");
+        controller->onMenuChangeDefuzzifier("Centroid");
+        QTest::keyClick(implications, Qt::Key_Up);
+        QCOMPARE(implications->currentText(), QString("Minimum"));
+        QVERIFY(std::isfinite(example(window)->getValue()));
+        QCOMPARE(controller->valueBox()->toolTip(), QString("defuzzified output value"));
+        QVERIFY(responder.seen().isEmpty());
     }
 
     void presetStoresAndEmitsOnce() {

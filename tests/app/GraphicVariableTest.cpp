@@ -15,6 +15,7 @@
 #include "ov/norm/s/Maximum.h"
 #include "ov/norm/t/Minimum.h"
 #include "ov/term/Aggregated.h"
+#include "ov/term/Function.h"
 #include "ov/term/Term.h"
 #include "ov/term/Triangle.h"
 #include "ov/variable/InputVariable.h"
@@ -538,6 +539,7 @@ private slots:
         // Finite ranges whose place on the scene overflows.
         QTest::newRow("ordinal huge range") << 2 << -1.5e308 << 0.0 << QStringList{"Triangle 0 5 10"} << 0 << QRectF();
         QTest::newRow("cardinal huge range") << 3 << -1.5e308 << 10.0 << QStringList{"Constant 7"} << 0 << QRectF();
+        QTest::newRow("integral huge degree") << 1 << 0.0 << 10.0 << QStringList{"Function 1e307"} << 0 << QRectF();
     }
     void geometry() {
         QFETCH(int, mode);
@@ -908,18 +910,21 @@ private slots:
         QCOMPARE(lines, expected);
     }
 
-    // Moving the mouse shows the lines at once: tool tips are permanent by default.
+    // Moving the mouse shows the lines at once, as escaped, preformatted text: tool tips are permanent by default.
     void toolTipFollowsTheMouse() {
-        const auto variable = makeVariable(false, {"Triangle 0 4 8"}, 4);
+        const auto variable = makeVariable(false, {"Function"}, 4);
+        // A formula that failed to load keeps its text, which would be markup were it not escaped.
+        static_cast<ov::Function*>(variable->getTerm(0))->setFormula("x<1&x>0");
         ovqt::GraphicVariable view(nullptr);
-        QVERIFY(showGraph(view, variable.get(), 1));
+        QVERIFY(showGraph(view, variable.get(), 2));
         view.grab();
-        const QPoint point = view.mapFromScene(X(4), Y(0.5));
+        // The lone bar stands in the middle of the range.
+        const QPoint point = view.mapFromScene(X(5), Y(0.5));
         QCursor::setPos(view.viewport()->mapToGlobal(point));
         QTest::mouseMove(view.viewport(), point);
-        const QStringList lines = ovqt::GraphicVariable::toolTipLines(&view, point);
-        QCOMPARE(lines.size(), 2);
-        QTRY_COMPARE(QToolTip::text(), ovqt::Operation::preformatted(ovqt::Operation::escapeHtml(lines.join("\n"))));
+        QTRY_VERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(), QString("<p style='white-space:pre;'>(4.987 , 0.497)\n"
+                                           "term: a Function x&lt;1&amp;x&gt;0</p>"));
     }
 };
 

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextEdit>
@@ -30,8 +31,8 @@ using ovqt::test::ScriptedFileDialogs;
 
 namespace {
 
-// Not an OVL line: the importer names the key it does not know.
-const char* const badOvlLine = "Rubbish: here";
+// Not an OVL line: the importer names the key it does not know, in text that would be markup were it not escaped.
+const char* const badOvlLine = "<b>Rubbish</b>: here & there";
 
 QString lineLabelOf(const ImEx& window) { return window.findChild<QLabel*>("lbl_buttonBox")->text(); }
 
@@ -39,15 +40,6 @@ bool tinted(const ImEx& window) {
     QTextEdit* editor = window.editor();
     return editor->autoFillBackground() || !editor->toolTip().isEmpty() ||
            editor->palette().color(QPalette::Base) != window.palette().color(QPalette::Base);
-}
-
-QString ovlError(const QString& text) {
-    try {
-        std::unique_ptr<ov::Engine> engine(ov::OvlImporter("\n").fromString(text.toStdString()));
-    } catch (const std::exception& exception) {
-        return QString::fromStdString(exception.what());
-    }
-    return QString();
 }
 
 QByteArray contentOf(const QString& path) {
@@ -164,9 +156,13 @@ private slots:
         editor->moveCursor(QTextCursor::End);
         QTest::keyClicks(editor, badOvlLine);
 
-        const QString error = ovlError(window.text());
-        QVERIFY(!error.isEmpty());
-        QCOMPARE(editor->toolTip(), ovqt::Operation::preformatted(ovqt::Operation::escapeHtml(error)));
+        // The importer's message as preformatted, escaped text; its place ends on a line of the importer's source.
+        const QString message = "[import error] unexpected block: &lt;b&gt;Rubbish&lt;/b&gt;: here &amp; there";
+        const QString tip = editor->toolTip();
+        const QString head = "<p style='white-space:pre;'>" + message +
+                             "\n{at src/imex/OvlImporter::ov::OvlImporter::fromString() [line:";
+        QVERIFY2(QRegularExpression("^" + QRegularExpression::escape(head) + "\\d+\\]\\}</p>$").match(tip).hasMatch(),
+                 qPrintable(tip));
         QVERIFY(editor->autoFillBackground());
         const QColor red = ovqt::Operation::redColor();
         for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
@@ -174,7 +170,7 @@ private slots:
             QCOMPARE(editor->palette().color(group, QPalette::Text), red.darker(229));
         }
         QVERIFY(QToolTip::isVisible());
-        QVERIFY(QToolTip::text().contains(ovqt::Operation::escapeHtml(error).split("\n").first()));
+        QVERIFY2(QToolTip::text().contains(message + "\n"), qPrintable(QToolTip::text()));
         QCoreApplication::processEvents();
         ovqt::test::saveScreenshot(&window, "ImEx-ImportError");
 

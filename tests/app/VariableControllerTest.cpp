@@ -19,6 +19,7 @@
 #include "ov/ov.h"
 #include "ov/term/Aggregated.h"
 #include "ov/term/Constant.h"
+#include "ov/term/Ramp.h"
 #include "ov/term/Triangle.h"
 #include "ov/variable/InputVariable.h"
 #include "ov/variable/OutputVariable.h"
@@ -75,6 +76,11 @@ void moveSlider(QSlider* slider, int position) {
         slider->setValue(position == slider->minimum() ? slider->maximum() : slider->minimum());
     }
     slider->setValue(position);
+}
+
+QStringList painterWarnings;
+void collectPainterWarnings(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type != QtDebugMsg && type != QtInfoMsg && message.startsWith("QPainterPath")) painterWarnings.append(message);
 }
 
 bool same(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)) || std::abs(a - b) < 1e-9; }
@@ -435,6 +441,48 @@ private slots:
         QCOMPARE(controller.view(), view);
         QCOMPARE(controller.defaultView(),
                  name.startsWith("o_w") ? int(VariableController::Cardinal) : int(VariableController::OverTime));
+    }
+
+    // A limit typed near the largest double: the graph places nothing that has no finite place on the scene,
+    // where the outline's round joins and the bars' rounded corners would become NaN arcs.
+    void hugeTypedRangeDrawsNoNaN_data() {
+        QTest::addColumn<int>("view");
+        QTest::addColumn<bool>("maximum");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("integral, maximum") << int(VariableController::Integral) << true << "1e308";
+        QTest::newRow("integral, minimum") << int(VariableController::Integral) << false << "-1e308";
+        QTest::newRow("ordinal, minimum") << int(VariableController::Ordinal) << false << "-1.5e308";
+    }
+    void hugeTypedRangeDrawsNoNaN() {
+        QFETCH(int, view);
+        QFETCH(bool, maximum);
+        QFETCH(QString, typed);
+        // Ramps stay up beyond the range, one on each side, so their outlines span whatever range is typed.
+        const auto input = std::make_unique<ov::InputVariable>("x", 0.0, 10.0);
+        input->addTerm(new ov::Ramp("falling", 10.0, 0.0));
+        input->addTerm(new ov::Ramp("rising", 0.0, 10.0));
+        input->setValue(5.0);
+        VariableController controller;
+        controller.resize(400, 300);
+        controller.setVariable(input.get(), nullptr);
+        controller.setView(view);
+        controller.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&controller));
+        QVERIFY(controller.graphicVariable()->isVisible());
+
+        ovqt::ScalarSpinBox* box = maximum ? controller.maximumBox() : controller.minimumBox();
+        painterWarnings.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(collectPainterWarnings);
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, typed);
+        QTest::keyClick(box, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        const QImage picture = controller.grab().toImage();
+        qInstallMessageHandler(previous);
+        QCOMPARE(maximum ? input->getMaximum() : input->getMinimum(), typed.toDouble());
+        QVERIFY2(painterWarnings.isEmpty(), qPrintable(painterWarnings.join("\n")));
+        QVERIFY(!picture.isNull());
     }
 
     void overTimeRearranges() {
