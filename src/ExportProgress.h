@@ -35,7 +35,7 @@ public:
     // For rows read from a file of that many bytes: the bar follows how far the input has been read.
     void followInput(std::istream* input, qint64 bytes);
     // Counts a row written. About every 50 ms it updates the dialog and lets it take events; then throws
-    // Cancelled when the user has cancelled.
+    // Cancelled when the user has cancelled or the program quits.
     void rowWritten();
     qint64 rowsWritten() const { return _written; }
     // Hides the dialog for good, before the caller tells how the export ended.
