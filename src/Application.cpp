@@ -27,6 +27,7 @@
 namespace ovqt {
 
 bool Application::starting = false;
+bool Application::quitting = false;
 QString Application::fileToOpen;
 
 Application::Application(int& argc, char** argv)

@@ -51,6 +51,9 @@ public:
     // True while the start routine runs; the file-open event that arrived meanwhile (the last one wins).
     static bool starting;
     static QString fileToOpen;
+    // Set once the main window has accepted its close: the program ends, and long work that takes events
+    // between its steps (a surface being generated, an export) stops as its own stop or Cancel would.
+    static bool quitting;
 
     // The desktop's file associations of ".ovl", ".fis" and ".fcl".
     void associateFiles();

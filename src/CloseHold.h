@@ -18,6 +18,9 @@ public:
     CloseHold(const CloseHold&) = delete;
     CloseHold& operator=(const CloseHold&) = delete;
 
+    // Whether a close was asked meanwhile: work that can end early stops for it.
+    bool closeAsked() const { return _closeAsked; }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -1,5 +1,7 @@
 #include "ExportProgress.h"
 
+#include "Application.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QProgressDialog>
@@ -68,8 +70,8 @@ void ExportProgress::lineRead() {
 void ExportProgress::takeEvents() {
     if (_clock.elapsed() < _nextUpdate) return;
     update();
-    // A dialog gone with its window ends the export as a cancel would.
-    if (!_dialog || _dialog->wasCanceled()) throw Cancelled();
+    // A dialog gone with its window, or the program ending, ends the export as a cancel would.
+    if (!_dialog || _dialog->wasCanceled() || Application::quitting) throw Cancelled();
 }
 
 void ExportProgress::close() {

@@ -39,7 +39,7 @@ public:
     // that title, and its label counts the lines read instead of rows written.
     void describeReading(const QString& title);
     // Counts a row written. About every 50 ms it updates the dialog and lets it take events; then throws
-    // Cancelled when the user has cancelled.
+    // Cancelled when the user has cancelled or the program quits.
     void rowWritten();
     // As rowWritten for a line read, whether it gives a row or not (a comment, an empty line): a file of few
     // rows among many other lines shows its progress and answers Cancel all the same.

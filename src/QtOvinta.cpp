@@ -479,6 +479,10 @@ void QtOvinta::closeEvent(QCloseEvent* event) {
     }
     saveWindowGeometry();
     event->accept();
+    // The program's event loop can end only once the work on the stack below this close has returned: that work
+    // polls the flag and stops.
+    const auto* application = qobject_cast<Application*>(QCoreApplication::instance());
+    if (application != nullptr && application->mainWindow() == this) Application::quitting = true;
 }
 
 void QtOvinta::showEvent(QShowEvent* event) {

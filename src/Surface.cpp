@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QCursor>
 #include <QDoubleSpinBox>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QEventLoop>
 #include <QFileInfo>
@@ -15,6 +16,7 @@
 #include <QPainter>
 #include <QPen>
 #include <QPixmap>
+#include <QPointer>
 #include <QToolTip>
 
 #include <cmath>
@@ -22,6 +24,7 @@
 #include <new>
 #include <stdexcept>
 
+#include "Application.h"
 #include "CallbackFilter.h"
 #include "CloseHold.h"
 #include "FileDialogs.h"
@@ -69,7 +72,29 @@ void showAxisRange(const ov::Engine& engine, std::size_t index, const QComboBox*
     axis->setToolTip(Operation::preformatted(Operation::escapeHtml(QString::fromStdString(text))));
 }
 
-void processEvents() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
+// Often enough for the window to answer at once, rarely enough to cost nothing beside the points.
+constexpr qint64 kEventMilliseconds = 50;
+
+// Takes events by time, whatever one point costs: a point may take a microsecond or, at a fine defuzzifier
+// resolution, a good part of a second, so a column may take minutes.
+class EventPace {
+public:
+    EventPace() { _clock.start(); }
+    // Takes the pending events but user input at the first call and then about every 50 ms; true when it did.
+    bool takeEvents() {
+        if (_clock.elapsed() < _next) return false;
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        _next = _clock.elapsed() + kEventMilliseconds;
+        return true;
+    }
+
+private:
+    QElapsedTimer _clock;
+    qint64 _next = 0;
+};
+
+// The work in hand ends once its window was asked to close or the program quits.
+bool stopAsked(const CloseHold& hold) { return hold.closeAsked() || Application::quitting; }
 
 }  // namespace
 
@@ -159,7 +184,11 @@ Surface::Surface(QWidget* parent)
     _ui->ckx_stretch->setChecked(stretch);
 }
 
-Surface::~Surface() { Operation::disconnectChildren(this); }
+Surface::~Surface() {
+    // An open menu of the window goes first: its views work on the engine copy.
+    delete _openMenu.data();
+    Operation::disconnectChildren(this);
+}
 
 void Surface::setEngine(ov::Engine* engine) {
     _engine = *engine;
@@ -205,6 +234,7 @@ void Surface::computeGrid(ov::Variable* inputA, ov::Variable* inputB, ov::Variab
     _ui->progressBar->reset();
     _ui->progressBar->show();
 
+    bool stopped = false;
     try {
         _image = QImage();
         Grid().swap(_grid);
@@ -219,7 +249,8 @@ void Surface::computeGrid(ov::Variable* inputA, ov::Variable* inputB, ov::Variab
         const double minB = _ui->sbx_min_inputB->value();
         const double maxB = _ui->sbx_max_inputB->value();
 
-        for (int i = 0; i < width; ++i) {
+        EventPace pace;
+        for (int i = 0; i < width && !stopped; ++i) {
             const double x = scale(i, 0, width - 1, minA, maxA);
             inputA->setValue(x);
             std::vector<Point>& column = _grid[static_cast<std::size_t>(i)];
@@ -240,22 +271,26 @@ void Surface::computeGrid(ov::Variable* inputA, ov::Variable* inputB, ov::Variab
                     if (!(z < _maximumZ)) _maximumZ = z;
                 }
                 column[static_cast<std::size_t>(j)] = Point{x, y, z};
+                if (pace.takeEvents() && stopAsked(hold)) {
+                    stopped = true;
+                    break;
+                }
             }
-            emit progress(progressOf(i, width, 0, 50));
-            processEvents();
+            if (!stopped) emit progress(progressOf(i, width, 0, 50));
         }
     } catch (const std::bad_alloc&) {
-        _image = QImage();
-        Grid().swap(_grid);
-        _minimumZ = std::numeric_limits<double>::infinity();
-        _maximumZ = -std::numeric_limits<double>::infinity();
-        showImage();
+        dropGrid();
         // The box comes after the window is usable again, so no wait cursor hangs over it.
         restore.now();
         MessageBox::error(
             this, "Surface Error",
             Operation::preformatted(QString("Not enough memory for a surface of %1×%2 points.").arg(width).arg(height)),
             QString());
+        return;
+    }
+    if (stopped) {
+        // A part of a grid is no surface: the window goes, or the program ends.
+        dropGrid();
         return;
     }
     paintImage(width, height);
@@ -274,6 +309,7 @@ void Surface::paintImage(int width, int height) {
     // Only finite values spread the colours; infinities have colours of their own.
     const auto [low, high] = finiteRange();
 
+    EventPace pace;
     for (int i = 0; i < width; ++i) {
         const std::vector<Point>& column = _grid.at(static_cast<std::size_t>(i));
         for (int j = 0; j < height; ++j) {
@@ -290,11 +326,24 @@ void Surface::paintImage(int width, int height) {
             _image.setPixel(i, j, color.rgb());
         }
         emit progress(progressOf(i, width, 50, 100));
-        processEvents();
+        if (pace.takeEvents() && stopAsked(hold)) {
+            // The window goes, or the program ends: the picture stays as it was.
+            _ui->btn_generate->setEnabled(true);
+            _ui->progressBar->hide();
+            return;
+        }
     }
     showImage();
     _ui->btn_generate->setEnabled(true);
     _ui->progressBar->hide();
+}
+
+void Surface::dropGrid() {
+    _image = QImage();
+    Grid().swap(_grid);
+    _minimumZ = std::numeric_limits<double>::infinity();
+    _maximumZ = -std::numeric_limits<double>::infinity();
+    showImage();
 }
 
 void Surface::updateColors() {
@@ -494,10 +543,19 @@ std::unique_ptr<QMenu> Surface::inputsMenu() {
                            [a, b](std::size_t k) { return static_cast<int>(k) == a || static_cast<int>(k) == b; });
 }
 
-void Surface::onClickInputs() {
-    std::unique_ptr<QMenu> menu = inputsMenu();
-    menu->exec(QCursor::pos() + QPoint(1, 0));
+QString Surface::runMenu(std::unique_ptr<QMenu> menu) {
+    const QPointer<Surface> window(this);
+    // Held by the window too, which deletes it when it goes first: the menu's loop may delete the window.
+    const QPointer<QMenu> open(menu.release());
+    _openMenu = open;
+    QAction* chosen = open->exec(QCursor::pos() + QPoint(1, 0));
+    if (!window) return QString();
+    const QString text = chosen != nullptr ? chosen->text() : QString();
+    delete open.data();
+    return text;
 }
+
+void Surface::onClickInputs() { runMenu(inputsMenu()); }
 
 std::unique_ptr<QMenu> Surface::optionsMenu() {
     auto menu = std::make_unique<QMenu>();
@@ -512,8 +570,9 @@ std::unique_ptr<QMenu> Surface::optionsMenu() {
 }
 
 void Surface::onClickOptions() {
-    std::unique_ptr<QMenu> menu = optionsMenu();
-    if (QAction* chosen = menu->exec(QCursor::pos() + QPoint(1, 0))) onOptionChosen(chosen->text());
+    // Empty also when the window went meanwhile: then nothing here may touch it.
+    const QString chosen = runMenu(optionsMenu());
+    if (!chosen.isEmpty()) onOptionChosen(chosen);
 }
 
 void Surface::onOptionChosen(const QString& text) {
@@ -555,11 +614,15 @@ void Surface::saveSurface() {
         supported.append("*." + QString::fromUtf8(format));
     const QStringList filters{"All files (*.*)", "Common formats (*.png *.jpg *.jpeg *.bmp)",
                               "Supported formats (" + supported.join(" ") + ")"};
+    const QPointer<Surface> window(this);
     QString fileName = FileDialogs::getSaveFileName(this, "Save surface as", folder, filters.join(";;"));
-    if (fileName.isEmpty()) return;
+    if (!window || fileName.isEmpty()) return;
     Settings().setValue("recentLocation", QFileInfo(fileName).absolutePath());
     const QPixmap picture = _ui->canvas->pixmap(Qt::ReturnByValue);
-    if (!picture.isNull() && Operation::savePixmap(picture, fileName, this))
+    const bool saved = !picture.isNull() && Operation::savePixmap(picture, fileName, this);
+    // Saving may have asked for a format.
+    if (!window) return;
+    if (saved)
         MessageBox::information(this, "Save Surface As", Operation::preformatted("Surface successfully saved."),
                                 fileName);
     else

@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -99,6 +100,11 @@ public slots:
 
 private:
     QColor nanColor() const;
+    // Leaves no grid and no picture.
+    void dropGrid();
+    // Runs the menu at the cursor and gives the text of the entry chosen: empty when none was, or when the
+    // window went meanwhile (and took the menu with it).
+    QString runMenu(std::unique_ptr<QMenu> menu);
 
     ov::Engine _engine;
     QImage _image;
@@ -107,6 +113,8 @@ private:
     double _maximumZ;
     // Set once canvas was first given a picture, an empty one included.
     bool _pictureGiven = false;
+    // The menu of a tool button while it runs.
+    QPointer<QMenu> _openMenu;
     std::unique_ptr<Ui::Surface> _ui;
 };
 
