@@ -421,6 +421,48 @@ private slots:
         QTRY_VERIFY(!tool);
     }
 
+    // A text shown by a window that goes once closed stays open for the user still reading it, and goes only when
+    // it is closed itself.
+    void shownTextOutlivesTheWindowThatShowedIt_data() {
+        QTest::addColumn<QByteArray>("slot");
+        QTest::addColumn<QByteArray>("button");
+        QTest::addColumn<int>("language");
+        QTest::newRow("dataset") << QByteArray("onExportToOvd") << QByteArray("btnExport") << int(ovqt::ImEx::Ovd);
+        QTest::newRow("R script") << QByteArray("onExportToRScript") << QByteArray("btn_export")
+                                  << int(ovqt::ImEx::RScript);
+        QTest::newRow("terms as OVL") << QByteArray("onTerms") << QByteArray("btn_ovl") << int(ovqt::ImEx::Ovl);
+    }
+    void shownTextOutlivesTheWindowThatShowedIt() {
+        QFETCH(QByteArray, slot);
+        QFETCH(QByteArray, button);
+        QFETCH(int, language);
+        ovqt::QtOvinta window;
+        window.setEngine(heater());
+        QWidgetList shown = QApplication::topLevelWidgets();
+        QVERIFY(QMetaObject::invokeMethod(&window, slot.constData(), Qt::DirectConnection));
+        QPointer<QWidget> tool = newWindow(shown);
+        QVERIFY(tool);
+        shown = QApplication::topLevelWidgets();
+        ovqt::test::child<QPushButton>(*tool, button.constData())->click();
+        QPointer<ovqt::ImEx> text = qobject_cast<ovqt::ImEx*>(newWindow(shown));
+        QVERIFY(text);
+        QCOMPARE(text->language(), language);
+        const QString words = text->text();
+        QVERIFY(!words.isEmpty());
+
+        QVERIFY(tool->close());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!tool);
+        QVERIFY(text);
+        QVERIFY(text->isVisible());
+        QCOMPARE(text->text(), words);
+        QCOMPARE(text->parentWidget(), &window);
+
+        QVERIFY(text->close());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!text);
+    }
+
     void codeWindowIsReplacedAndFollowsTheEngine() {
         ovqt::QtOvinta window;
         window.setEngine(heater());
