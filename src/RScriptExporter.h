@@ -6,6 +6,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <iosfwd>
 #include <memory>
 
@@ -66,7 +67,11 @@ public slots:
     void onClickExport();
 
 private:
-    bool writeDatasetFile();
+    // Writes the dataset file; beforeCommit, when given, runs once the rows are whole, and the dataset replaces
+    // its old file only when it succeeds. Shows its own error box and returns false on failure.
+    bool writeDatasetFile(const std::function<bool()>& beforeCommit = nullptr);
+    // Writes the script file; shows its own box unless it succeeds.
+    bool saveScript();
     // Opens the dataset to read the rows from; shows its own error box and returns false when it cannot.
     bool openInputDataset(std::ifstream& input);
     void restoreCursor();
