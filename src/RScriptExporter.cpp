@@ -126,7 +126,11 @@ RScriptExporter::RScriptExporter(QWidget* parent) : QWidget(parent), _engine("")
     connect(_ui->led_exportOvd, &QLineEdit::textChanged, this, &RScriptExporter::onChangeDatasetFileName);
 }
 
-RScriptExporter::~RScriptExporter() { Operation::disconnectChildren(this); }
+RScriptExporter::~RScriptExporter() {
+    Operation::disconnectChildren(this);
+    // An open menu goes before the engine its views are bound to.
+    delete _menu.data();
+}
 
 void RScriptExporter::setEngine(const ov::Engine* engine) {
     _engine = *engine;
@@ -213,16 +217,16 @@ std::unique_ptr<QMenu> RScriptExporter::fixedValuesMenu() {
 }
 
 void RScriptExporter::onClickFixValues() {
-    std::unique_ptr<QMenu> menu = fixedValuesMenu();
-    menu->exec(QCursor::pos() + QPoint(1, 0));
+    ExportControls::runMenu(this, _menu, fixedValuesMenu(), QCursor::pos() + QPoint(1, 0));
 }
 
 std::unique_ptr<QMenu> RScriptExporter::outputVariablesMenu() { return ExportControls::checkListMenu(); }
 
 void RScriptExporter::onRequestContextMenuOnInputVariables(const QPoint& position) {
-    std::unique_ptr<QMenu> menu = outputVariablesMenu();
-    if (QAction* chosen = menu->exec(_ui->lst_outputVariables->viewport()->mapToGlobal(position)))
-        onOutputVariablesAction(chosen->text());
+    const QString chosen = ExportControls::runMenu(this, _menu, outputVariablesMenu(),
+                                                   _ui->lst_outputVariables->viewport()->mapToGlobal(position));
+    // Nothing chosen, or the window closed while the menu was open and is gone.
+    if (!chosen.isEmpty()) onOutputVariablesAction(chosen);
 }
 
 void RScriptExporter::onOutputVariablesAction(const QString& text) {

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <QColor>
+#include <QMenu>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -12,7 +14,6 @@
 
 #include "ov/Engine.h"
 
-class QMenu;
 class QPoint;
 
 namespace Ui {
@@ -77,6 +78,8 @@ private:
     void restoreCursor();
 
     ov::Engine _engine;
+    // The pop-up menu open at the moment, if any.
+    QPointer<QMenu> _menu;
     // Set while an export shows the wait cursor, so the cursor is taken away exactly once.
     bool _waiting = false;
     std::unique_ptr<Ui::RScriptExporter> _ui;
