@@ -20,6 +20,7 @@
 #include <fstream>
 #include <limits>
 #include <new>
+#include <utility>
 
 namespace ovqt {
 
@@ -76,6 +77,7 @@ Benchmark::Benchmark(QWidget* parent) : QWidget(parent, Qt::Tool) {
     connect(_thread, QOverload<const QString&>::of(&BenchmarkThread::progress), _ui->pte_summary,
             &QPlainTextEdit::appendPlainText);
     connect(_thread, QOverload<int>::of(&BenchmarkThread::progress), _ui->progressBar, &QProgressBar::setValue);
+    connect(_thread, &BenchmarkThread::stopped, this, [this] { _runStopped = true; });
     connect(_thread, &QThread::finished, this, &Benchmark::onFinishBenchmark);
 }
 
@@ -233,7 +235,16 @@ void Benchmark::onStartBenchmark() {
 
 void Benchmark::onFinishBenchmark() {
     _ui->progressBar->hide();
-    if (_ui->cbx_save_file->isChecked()) saveSummary(_ui->led_to_file->text(), _ui->pte_summary->toPlainText());
+    const bool stopped = std::exchange(_runStopped, false);
+    if (!_ui->cbx_save_file->isChecked()) return;
+    if (stopped) {
+        // The summary of a stopped run covers only part of it: it never replaces one saved before.
+        MessageBox::information(this, "Benchmark",
+                                Operation::preformatted("Benchmark stopped: the summary was not saved."),
+                                _ui->led_to_file->text());
+        return;
+    }
+    saveSummary(_ui->led_to_file->text(), _ui->pte_summary->toPlainText());
 }
 
 void Benchmark::saveSummary(const QString& path, const QString& text) {

@@ -62,6 +62,8 @@ private:
 
     ov::Engine _engine;
     BenchmarkThread* _thread = nullptr;
+    // Set when the worker reports that a stop ended the run whose finished() comes next.
+    bool _runStopped = false;
     std::unique_ptr<Ui::Benchmark> _ui;
 };
 

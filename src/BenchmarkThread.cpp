@@ -74,14 +74,24 @@ void BenchmarkThread::run() {
     const QString heading = title(unit);
     emit progress("Run\t" + heading + "\n" + "---\t" + QString(heading.size(), '-'));
     try {
+        bool stoppedEarly = false;
+        // The runs asked for, as last read; only a stop sets none.
+        int asked = 0;
         for (int i = 1;; ++i) {
             // Read once per run: the window may set it to 0 at any moment to stop after the run in hand.
             const int runs = _runs.load();
-            if (i > runs) break;
+            if (i > runs) {
+                stoppedEarly = runs <= 0 && (asked <= 0 || i <= asked);
+                break;
+            }
+            asked = runs;
             emit progress(static_cast<int>(static_cast<qint64>(i) * 100 / runs));
             const ov::scalar nanoseconds = _benchmark.runOnce();
             // A stopped run has no time; the summary covers the runs finished before it.
-            if (std::isnan(nanoseconds)) break;
+            if (std::isnan(nanoseconds)) {
+                stoppedEarly = true;
+                break;
+            }
             emit progress(runLine(i, nanoseconds, unit));
         }
         const std::vector<ov::Benchmark::Result> results =
@@ -89,6 +99,7 @@ void BenchmarkThread::run() {
         const std::string summary =
             _benchmark.format(results, ov::Benchmark::Vertical, ov::Benchmark::HeaderAndBody, ": ");
         emit progress("\n\nSUMMARY\n=======\n" + QString::fromStdString(summary));
+        if (stoppedEarly) emit stopped();
     } catch (const std::exception& error) {
         emit progress(100);
         emit progress("\n\nERROR\n=====\n" + QString::fromStdString(error.what()));

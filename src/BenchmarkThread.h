@@ -46,6 +46,8 @@ public:
 signals:
     void progress(const QString& text);
     void progress(int percentage);
+    // Before finished(), for a run that a stop ended before its last: its summary covers only part of it.
+    void stopped();
 
 protected:
     // Never lets an exception out: a failed run ends with the ERROR text.

@@ -53,6 +53,17 @@ void applyCheckListEntry(QListWidget* list, const QString& text) {
     }
 }
 
+QString runMenu(QWidget* window, QPointer<QMenu>& held, std::unique_ptr<QMenu> menu, const QPoint& at) {
+    const QPointer<QWidget> stays(window);
+    const QPointer<QMenu> running(menu.release());
+    held = running;
+    const QAction* chosen = running->exec(at);
+    // Gone meanwhile, the window took the menu along: nothing of either may be touched.
+    const QString text = stays && running && chosen ? chosen->text() : QString();
+    delete running.data();
+    return text;
+}
+
 void showCombinations(QWidget* window, qint64 count, QSpinBox* total, QCheckBox* saveFile, const QString& thresholdKey,
                       const QString& advice) {
     total->setValue(static_cast<int>(std::min(count, kLargestShown)));

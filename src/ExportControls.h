@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QMenu>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -23,6 +24,10 @@ void fillCheckList(QListWidget* list, const QStringList& names, int maxRows);
 std::unique_ptr<QMenu> checkListMenu();
 // Checks, unchecks or toggles every entry as the menu's entry of that text says; another text does nothing.
 void applyCheckListEntry(QListWidget* list, const QString& text);
+// Runs the menu at the point for the window, which is deleted once closed and so may go while the menu is open.
+// The window holds the menu in held and deletes it first when it goes, since the menu's views may be bound to
+// the window's engine. The text of the chosen entry; empty when none was chosen or the window went meanwhile.
+QString runMenu(QWidget* window, QPointer<QMenu>& held, std::unique_ptr<QMenu> menu, const QPoint& at);
 
 // Shows the count in the total box, cut to what it holds. Unless saveFile is ticked, a count above the
 // setting thresholdKey (stored as "1e6" when unset) asks "Excessive Memory Required", whose text goes on

@@ -79,10 +79,10 @@ void ExportProgress::close() {
     delete _dialog;
 }
 
-ExportProgress::Written ExportProgress::writeFile(const QString& path,
-                                                 const std::function<bool(std::ostream&)>& rows) {
+ExportProgress::Written ExportProgress::writeFile(const QString& path, const std::function<bool(std::ostream&)>& rows,
+                                                  const std::function<bool()>& beforeCommit) {
     Written written;
-    written.result = Operation::writeFile(path, [&](std::ostream& stream) {
+    const auto toStream = [&](std::ostream& stream) {
         try {
             return rows(stream);
         } catch (const Cancelled&) {
@@ -91,7 +91,8 @@ ExportProgress::Written ExportProgress::writeFile(const QString& path,
             written.error = QString::fromStdString(e.what());
         }
         return false;
-    });
+    };
+    written.result = Operation::writeFile(path, toStream, beforeCommit);
     close();
     return written;
 }

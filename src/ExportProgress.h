@@ -56,8 +56,10 @@ public:
         QString error;
     };
     // Streams what rows writes to the file at path as Operation::writeFile does, then closes the dialog. A cancel,
-    // or a std::exception of rows, ends the rows with no file written and is told in the result.
-    Written writeFile(const QString& path, const std::function<bool(std::ostream&)>& rows);
+    // or a std::exception of rows, ends the rows with no file written and is told in the result. beforeCommit as
+    // for Operation::writeFile.
+    Written writeFile(const QString& path, const std::function<bool(std::ostream&)>& rows,
+                      const std::function<bool()>& beforeCommit = nullptr);
 
 private:
     // About every 50 ms: updates the dialog and takes events; throws Cancelled once the user has cancelled.

@@ -147,6 +147,18 @@ QString extensionFor(const QString& filter) {
     return QString();
 }
 
+// A shown text outlives the window that asked for it: a window deleted once closed takes its children along,
+// and the user may still be reading the text. Such a window hands it on to the first window above that stays,
+// or, with none, leaves it standing alone.
+QWidget* lastingParent(QWidget* parent) {
+    for (QWidget* window = parent ? parent->window() : nullptr;
+         window != nullptr && window->testAttribute(Qt::WA_DeleteOnClose);
+         window = parent ? parent->window() : nullptr) {
+        parent = window->parentWidget();
+    }
+    return parent;
+}
+
 template <class T>
 ImEx* showAsOvl(QWidget* parent, const T& object) {
     const ov::OvlExporter exporter("  ", "\n");
@@ -227,7 +239,7 @@ void ImEx::setImport(int language) {
 QString ImEx::text() const { return _editor->toPlainText(); }
 
 ImEx* ImEx::showExport(int language, const QString& text, QWidget* parent, bool modal) {
-    auto* window = new ImEx(parent);
+    auto* window = new ImEx(lastingParent(parent));
     // Made anew for each command: closed, it gives its memory back.
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setWindowFlags(window->windowFlags() | Qt::Tool);

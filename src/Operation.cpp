@@ -127,7 +127,7 @@ QString Operation::readFile(const QString& path) {
 }
 
 bool Operation::writeSafely(const QString& path, const std::function<bool(QIODevice&)>& writer,
-                            QIODevice::OpenMode mode) {
+                            QIODevice::OpenMode mode, const std::function<bool()>& beforeCommit) {
     // QSaveFile opens an empty name without a file behind it: nothing could be created.
     if (path.isEmpty()) return false;
     const QFileInfo info(path);
@@ -137,7 +137,7 @@ bool Operation::writeSafely(const QString& path, const std::function<bool(QIODev
         if (!file.open(mode)) return false;
         const bool written = writer(file) && file.flush();
         file.close();
-        return written && file.error() == QFileDevice::NoError;
+        return written && file.error() == QFileDevice::NoError && (!beforeCommit || beforeCommit());
     }
     // A symbolic link stays a link: the file it points to is replaced.
     const QString target = info.isSymLink() && info.exists() ? info.canonicalFilePath() : path;
@@ -145,7 +145,7 @@ bool Operation::writeSafely(const QString& path, const std::function<bool(QIODev
     if (!file.open(mode)) return false;
     // QSaveFile buffers what it is given, and its commit() renames the temporary file over the target even when
     // the last flush fails: a text smaller than the buffer would then replace the old file cut short.
-    if (!writer(file) || !file.flush()) {
+    if (!writer(file) || !file.flush() || (beforeCommit && !beforeCommit())) {
         file.cancelWriting();
         file.commit();
         return false;
@@ -174,9 +174,10 @@ void Operation::writeFile(const QString& path, const QString& text) {
     }
 }
 
-Operation::WriteResult Operation::writeFile(const QString& path, const std::function<bool(std::ostream&)>& writer) {
+Operation::WriteResult Operation::writeFile(const QString& path, const std::function<bool(std::ostream&)>& writer,
+                                            const std::function<bool()>& beforeCommit) {
     bool opened = false;
-    const bool saved = writeSafely(path, [&](QIODevice& device) {
+    const auto toDevice = [&](QIODevice& device) {
         opened = true;
         DeviceBuffer buffer(device);
         std::ostream stream(&buffer);
@@ -193,7 +194,8 @@ Operation::WriteResult Operation::writeFile(const QString& path, const std::func
             return false;
         }
         return written && stream.good() && !buffer.failed();
-    });
+    };
+    const bool saved = writeSafely(path, toDevice, QIODevice::WriteOnly, beforeCommit);
     if (saved) return WriteResult::Saved;
     return opened ? WriteResult::NotSaved : WriteResult::NotCreated;
 }

@@ -35,17 +35,22 @@ public:
     static void writeFile(const QString& path, const QString& text);
     // Writes a file through the writer, which returns false on failure: into a temporary file committed over
     // the target only when complete, or in place when the target exists and is no regular file (a device or a
-    // pipe, which must not be replaced). Returns whether every step succeeded.
+    // pipe, which must not be replaced). Returns whether every step succeeded. beforeCommit, when given, runs
+    // once the content is whole and flushed, before it replaces the target; false from it discards the content.
+    // A second file written there is whole before the first replaces anything: when it fails, both stay.
     static bool writeSafely(const QString& path, const std::function<bool(QIODevice&)>& writer,
-                            QIODevice::OpenMode mode = QIODevice::WriteOnly);
+                            QIODevice::OpenMode mode = QIODevice::WriteOnly,
+                            const std::function<bool()>& beforeCommit = nullptr);
 
     // How a streamed write ended: the file was never opened, or something failed after it was.
     enum class WriteResult { Saved, NotCreated, NotSaved };
     // Streams what the writer puts into its stream to the file as writeSafely does, through a fixed buffer,
     // so memory does not grow with the content. The writer returns false to give up. Saved only when the
     // writer, the stream, the device and the commit all succeeded; otherwise an existing file stays whole.
-    // Exceptions of the writer pass through, after the partial content was discarded.
-    static WriteResult writeFile(const QString& path, const std::function<bool(std::ostream&)>& writer);
+    // Exceptions of the writer pass through, after the partial content was discarded. beforeCommit as for
+    // writeSafely.
+    static WriteResult writeFile(const QString& path, const std::function<bool(std::ostream&)>& writer,
+                                 const std::function<bool()>& beforeCommit = nullptr);
     // Opens the file for reading into the stream; false when it cannot be opened or is a folder, which opens
     // as a stream on some systems and reads as nothing.
     static bool openForReading(const QString& path, std::ifstream& stream);

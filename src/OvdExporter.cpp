@@ -120,7 +120,11 @@ OvdExporter::OvdExporter(QWidget* parent) : QWidget(parent), _engine(""), _ui(ne
     connect(_ui->led_from_file, &QLineEdit::textChanged, this, &OvdExporter::onChangeInputFileName);
 }
 
-OvdExporter::~OvdExporter() { Operation::disconnectChildren(this); }
+OvdExporter::~OvdExporter() {
+    Operation::disconnectChildren(this);
+    // An open menu goes before the engine its views are bound to.
+    delete _menu.data();
+}
 
 void OvdExporter::setEngine(const ov::Engine* engine) {
     _engine = *engine;
@@ -178,16 +182,16 @@ std::unique_ptr<QMenu> OvdExporter::fixedValuesMenu() {
 }
 
 void OvdExporter::onClickFixValues() {
-    std::unique_ptr<QMenu> menu = fixedValuesMenu();
-    menu->exec(QCursor::pos() + QPoint(1, 0));
+    ExportControls::runMenu(this, _menu, fixedValuesMenu(), QCursor::pos() + QPoint(1, 0));
 }
 
 std::unique_ptr<QMenu> OvdExporter::inputVariablesMenu() { return ExportControls::checkListMenu(); }
 
 void OvdExporter::onRequestContextMenuOnInputVariables(const QPoint& position) {
-    std::unique_ptr<QMenu> menu = inputVariablesMenu();
-    if (QAction* chosen = menu->exec(_ui->lst_inputVariables->viewport()->mapToGlobal(position)))
-        onInputVariablesAction(chosen->text());
+    const QString chosen = ExportControls::runMenu(this, _menu, inputVariablesMenu(),
+                                                   _ui->lst_inputVariables->viewport()->mapToGlobal(position));
+    // Nothing chosen, or the window closed while the menu was open and is gone.
+    if (!chosen.isEmpty()) onInputVariablesAction(chosen);
 }
 
 void OvdExporter::onInputVariablesAction(const QString& text) {

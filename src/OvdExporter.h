@@ -2,6 +2,8 @@
 // held at values the user fixes) or over the rows of a dataset file, written as OVD to a file or shown as text.
 #pragma once
 
+#include <QMenu>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -10,7 +12,6 @@
 #include "ov/Engine.h"
 
 class QListWidget;
-class QMenu;
 class QPoint;
 
 namespace Ui {
@@ -58,6 +59,8 @@ private:
     void storeChoices();
 
     ov::Engine _engine;
+    // The pop-up menu open at the moment, if any.
+    QPointer<QMenu> _menu;
     std::unique_ptr<Ui::OvdExporter> _ui;
 };
 

@@ -126,7 +126,11 @@ RScriptExporter::RScriptExporter(QWidget* parent) : QWidget(parent), _engine("")
     connect(_ui->led_exportOvd, &QLineEdit::textChanged, this, &RScriptExporter::onChangeDatasetFileName);
 }
 
-RScriptExporter::~RScriptExporter() { Operation::disconnectChildren(this); }
+RScriptExporter::~RScriptExporter() {
+    Operation::disconnectChildren(this);
+    // An open menu goes before the engine its views are bound to.
+    delete _menu.data();
+}
 
 void RScriptExporter::setEngine(const ov::Engine* engine) {
     _engine = *engine;
@@ -213,16 +217,16 @@ std::unique_ptr<QMenu> RScriptExporter::fixedValuesMenu() {
 }
 
 void RScriptExporter::onClickFixValues() {
-    std::unique_ptr<QMenu> menu = fixedValuesMenu();
-    menu->exec(QCursor::pos() + QPoint(1, 0));
+    ExportControls::runMenu(this, _menu, fixedValuesMenu(), QCursor::pos() + QPoint(1, 0));
 }
 
 std::unique_ptr<QMenu> RScriptExporter::outputVariablesMenu() { return ExportControls::checkListMenu(); }
 
 void RScriptExporter::onRequestContextMenuOnInputVariables(const QPoint& position) {
-    std::unique_ptr<QMenu> menu = outputVariablesMenu();
-    if (QAction* chosen = menu->exec(_ui->lst_outputVariables->viewport()->mapToGlobal(position)))
-        onOutputVariablesAction(chosen->text());
+    const QString chosen = ExportControls::runMenu(this, _menu, outputVariablesMenu(),
+                                                   _ui->lst_outputVariables->viewport()->mapToGlobal(position));
+    // Nothing chosen, or the window closed while the menu was open and is gone.
+    if (!chosen.isEmpty()) onOutputVariablesAction(chosen);
 }
 
 void RScriptExporter::onOutputVariablesAction(const QString& text) {
@@ -285,7 +289,7 @@ bool RScriptExporter::openInputDataset(std::ifstream& input) {
     return false;
 }
 
-bool RScriptExporter::writeDatasetFile() {
+bool RScriptExporter::writeDatasetFile(const std::function<bool()>& beforeCommit) {
     const QString path = _ui->led_exportOvd->text();
     const bool generate = _ui->rbt_generate->isChecked();
     std::ifstream input;
@@ -297,17 +301,28 @@ bool RScriptExporter::writeDatasetFile() {
                             [this] { restoreCursor(); });
     if (!generate) progress.followInput(&input, QFileInfo(_ui->led_from_file->text()).size());
     const ProgressOvdExporter exporter(ov::OvdExporter(" "), &progress);
+    bool followerFailed = false;
+    const auto follower = [&] {
+        if (!beforeCommit) return true;
+        // The rows are whole: what follows tells its own outcome, without the dialog.
+        progress.close();
+        followerFailed = !beforeCommit();
+        return !followerFailed;
+    };
     // Streamed row by row, as the dataset window writes its file: memory does not grow with the rows.
-    const ExportProgress::Written written = progress.writeFile(path, [&](std::ostream& stream) {
+    const auto dataset = [&](std::ostream& stream) {
         if (generate)
             exporter.write(&_engine, stream, _ui->sbx_input_values->value(), ov::OvdExporter::EachVariable,
                            axes(_engine, _ui->cbx_inputA->currentIndex(), _ui->cbx_inputB->currentIndex()));
         else
             exporter.write(&_engine, stream, input);
         return true;
-    });
+    };
+    const ExportProgress::Written written = progress.writeFile(path, dataset, follower);
     if (written.result == Operation::WriteResult::Saved) return true;
     restoreCursor();
+    // What followed the rows has said why it failed; the old dataset stays.
+    if (followerFailed) return false;
     if (written.cancelled) {
         const QString script = _ui->led_to_file->text();
         MessageBox::information(this, windowTitle(), Operation::preformatted("Export cancelled: no file was written."),
@@ -327,9 +342,9 @@ bool RScriptExporter::writeDatasetFile() {
 }
 
 void RScriptExporter::exportScript() {
-    if (_ui->cbx_exportOvd->isChecked() && !writeDatasetFile()) return;
-
+    const bool datasetFile = _ui->cbx_exportOvd->isChecked();
     if (!_ui->cbx_save_file->isChecked()) {
+        if (datasetFile && !writeDatasetFile()) return;
         std::ostringstream text;
         // A text that cannot grow fails the script instead of showing it cut short.
         text.exceptions(std::ios::badbit);
@@ -347,6 +362,22 @@ void RScriptExporter::exportScript() {
         return;
     }
 
+    const QString path = _ui->led_to_file->text();
+    if (!datasetFile) {
+        if (saveScript())
+            MessageBox::information(this, windowTitle(), Operation::preformatted("R script was successfully created."),
+                                    path);
+        return;
+    }
+    // The script loads the dataset: the dataset, whole, waits for the script, and neither replaces its old file
+    // unless both were written.
+    if (writeDatasetFile([this] { return saveScript(); }))
+        MessageBox::information(this, windowTitle(),
+                                Operation::preformatted("R script and data.frame were successfully created."),
+                                path + "\n" + _ui->led_exportOvd->text());
+}
+
+bool RScriptExporter::saveScript() {
     const QString path = _ui->led_to_file->text();
     // Only a script that embeds the dataset writes rows.
     const bool embedding = !_ui->cbx_exportOvd->isChecked();
@@ -371,14 +402,10 @@ void RScriptExporter::exportScript() {
     } else if (written.result == Operation::WriteResult::NotSaved) {
         if (!scriptFailed)
             MessageBox::error(this, "Export Error", Operation::preformatted("File could not be saved."), path);
-    } else if (_ui->cbx_exportOvd->isChecked()) {
-        MessageBox::information(this, windowTitle(),
-                                Operation::preformatted("R script and data.frame were successfully created."),
-                                path + "\n" + _ui->led_exportOvd->text());
     } else {
-        MessageBox::information(this, windowTitle(), Operation::preformatted("R script was successfully created."),
-                                path);
+        return true;
     }
+    return false;
 }
 
 bool RScriptExporter::writeScript(std::ostream& stream, ExportProgress* progress) {

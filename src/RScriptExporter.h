@@ -3,15 +3,17 @@
 #pragma once
 
 #include <QColor>
+#include <QMenu>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <iosfwd>
 #include <memory>
 
 #include "ov/Engine.h"
 
-class QMenu;
 class QPoint;
 
 namespace Ui {
@@ -66,12 +68,18 @@ public slots:
     void onClickExport();
 
 private:
-    bool writeDatasetFile();
+    // Writes the dataset file; beforeCommit, when given, runs once the rows are whole, and the dataset replaces
+    // its old file only when it succeeds. Shows its own error box and returns false on failure.
+    bool writeDatasetFile(const std::function<bool()>& beforeCommit = nullptr);
+    // Writes the script file; shows its own box unless it succeeds.
+    bool saveScript();
     // Opens the dataset to read the rows from; shows its own error box and returns false when it cannot.
     bool openInputDataset(std::ifstream& input);
     void restoreCursor();
 
     ov::Engine _engine;
+    // The pop-up menu open at the moment, if any.
+    QPointer<QMenu> _menu;
     // Set while an export shows the wait cursor, so the cursor is taken away exactly once.
     bool _waiting = false;
     std::unique_ptr<Ui::RScriptExporter> _ui;

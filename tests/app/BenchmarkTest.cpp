@@ -578,9 +578,13 @@ private slots:
         if (target == "/dev/full") QVERIFY(!QFileInfo(target).isFile());
     }
 
+    // Each restart stops the run in hand, whose summary covers only part of it: it says so and never replaces the
+    // summary an earlier run saved.
     void restartedDuringRunsThenDeleted() {
         QTemporaryDir folder;
         const QString path = folder.filePath("summary.txt");
+        const QByteArray earlier("Run\tTime (milliseconds)\nthe summary of an earlier run\n");
+        writeText(path, earlier);
         ModalResponder responder;
         constexpr int restarts = 20;
         for (int i = 0; i < restarts; ++i) responder.answer("Benchmark", QDialogButtonBox::Ok);
@@ -592,21 +596,19 @@ private slots:
         child<QLineEdit>(*window, "led_to_file")->setText(path);
         window->show();
         auto* start = child<QPushButton>(*window, "btn_start");
-        const auto saved = [&responder] { return responder.seen().size(); };
+        const auto told = [&responder] { return responder.seen().size(); };
         for (int i = 0; i <= restarts; ++i) {
             QTest::mouseClick(start, Qt::LeftButton);
-            // Every earlier run has finished and saved its summary, and the new one is under way.
-            QTRY_COMPARE_WITH_TIMEOUT(saved(), i, 20000);
+            // Every earlier run has finished and said it was stopped, and the new one is under way.
+            QTRY_COMPARE_WITH_TIMEOUT(told(), i, 20000);
             QTRY_VERIFY_WITH_TIMEOUT(summary(*window).contains("t(1):"), 20000);
             QVERIFY(window->thread()->isRunning());
         }
         for (const ModalResponder::Seen& seen : responder.seen()) {
-            QCOMPARE(seen.header, ovqt::Operation::preformatted("Benchmark successfully saved."));
+            QCOMPARE(seen.header, ovqt::Operation::preformatted("Benchmark stopped: the summary was not saved."));
+            QCOMPARE(seen.body, path);
         }
-        // The last saved text is a stopped run's whole summary.
-        const QString savedText = QString::fromUtf8(readBytes(path));
-        QVERIFY2(savedText.startsWith("Run\tTime (milliseconds)\n"), qPrintable(savedText.left(200)));
-        QVERIFY(savedText.contains("\n\n\nSUMMARY\n=======\nlibrary: "));
+        QCOMPARE(readBytes(path), earlier);
 
         // Deleted mid-run: the run in hand ends, then everything goes.
         QPointer<ovqt::BenchmarkThread> thread = window->thread();

@@ -23,6 +23,7 @@
 #include "ov/variable/OutputVariable.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -304,6 +305,57 @@ private slots:
             QVERIFY2(written > qint64(kLimit) && (large ? written > kBuffer : written < kBuffer),
                      qPrintable(QString::number(written)));
         }
+    }
+
+    // The script that loads a dataset written beside it fails once the dataset is whole: neither old file is
+    // replaced, and no temporary file stays.
+    void scriptFailingAfterItsDataset_data() {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<bool>("limited");
+        QTest::addColumn<QString>("header");
+        QTest::newRow("script cut short") << "surface.R" << true << "File could not be saved.";
+        QTest::newRow("script not created") << "missing/surface.R" << false << "File could not be created.";
+    }
+    void scriptFailingAfterItsDataset() {
+        QFETCH(QString, script);
+        QFETCH(bool, limited);
+        QFETCH(QString, header);
+        if (limited && !qEnvironmentVariableIsSet(kChildVariable)) {
+            runInChild();
+            return;
+        }
+        QTemporaryDir folder;
+        const QString dataset = folder.filePath("surface.ovd");
+        const QString scriptPath = folder.filePath(script);
+        const QByteArray oldDataset("the user's only dataset\n");
+        const QByteArray oldScript("the user's only script\n");
+        writeBytes(dataset, oldDataset);
+        const bool oldScriptExists = !script.contains('/');
+        if (oldScriptExists) writeBytes(scriptPath, oldScript);
+        const std::unique_ptr<ov::Engine> engine = surfaceEngine();
+        ovqt::RScriptExporter window;
+        window.setEngine(engine.get());
+        // One input on both axes at two values: a dataset below the limit, its script above it.
+        child<QComboBox>(window, "cbx_inputB")->setCurrentIndex(0);
+        child<QLineEdit>(window, "led_exportOvd")->setText(dataset);
+        child<QLineEdit>(window, "led_to_file")->setText(scriptPath);
+        ModalResponder responder;
+        responder.answer("Export Error", Button::Ok);
+        if (limited) limitFileSize();
+        child<QPushButton>(window, "btn_export")->click();
+        QCOMPARE(responder.pending(), 0);
+        QCOMPARE(responder.seen().size(), 1);
+        // The script's failure, so the dataset before it was written whole.
+        QVERIFY2(responder.seen().first().header.contains(header), qPrintable(responder.seen().first().header));
+        QCOMPARE(responder.seen().first().body, scriptPath);
+        QCOMPARE(bytesOf(dataset), oldDataset);
+        QStringList files{"surface.ovd"};
+        if (oldScriptExists) {
+            QCOMPARE(bytesOf(scriptPath), oldScript);
+            files << "surface.R";
+        }
+        files.sort();
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name), files);
     }
 
 private:

@@ -11,6 +11,7 @@
 #include "OvdExporter.h"
 #include "QtOvinta.h"
 #include "RScriptExporter.h"
+#include "ScalarSpinBox.h"
 #include "Settings.h"
 #include "Simulation.h"
 #include "Surface.h"
@@ -34,6 +35,7 @@
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QSpinBox>
@@ -43,6 +45,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -419,6 +422,126 @@ private slots:
         QVERIFY(stayedOpen);
         QCOMPARE(responder.pending(), 0);
         QTRY_VERIFY(!tool);
+    }
+
+    // A text shown by a window that goes once closed stays open for the user still reading it, and goes only when
+    // it is closed itself.
+    void shownTextOutlivesTheWindowThatShowedIt_data() {
+        QTest::addColumn<QByteArray>("slot");
+        QTest::addColumn<QByteArray>("button");
+        QTest::addColumn<int>("language");
+        QTest::newRow("dataset") << QByteArray("onExportToOvd") << QByteArray("btnExport") << int(ovqt::ImEx::Ovd);
+        QTest::newRow("R script") << QByteArray("onExportToRScript") << QByteArray("btn_export")
+                                  << int(ovqt::ImEx::RScript);
+        QTest::newRow("terms as OVL") << QByteArray("onTerms") << QByteArray("btn_ovl") << int(ovqt::ImEx::Ovl);
+    }
+    void shownTextOutlivesTheWindowThatShowedIt() {
+        QFETCH(QByteArray, slot);
+        QFETCH(QByteArray, button);
+        QFETCH(int, language);
+        ovqt::QtOvinta window;
+        window.setEngine(heater());
+        QWidgetList shown = QApplication::topLevelWidgets();
+        QVERIFY(QMetaObject::invokeMethod(&window, slot.constData(), Qt::DirectConnection));
+        QPointer<QWidget> tool = newWindow(shown);
+        QVERIFY(tool);
+        shown = QApplication::topLevelWidgets();
+        ovqt::test::child<QPushButton>(*tool, button.constData())->click();
+        QPointer<ovqt::ImEx> text = qobject_cast<ovqt::ImEx*>(newWindow(shown));
+        QVERIFY(text);
+        QCOMPARE(text->language(), language);
+        const QString words = text->text();
+        QVERIFY(!words.isEmpty());
+
+        QVERIFY(tool->close());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!tool);
+        QVERIFY(text);
+        QVERIFY(text->isVisible());
+        QCOMPARE(text->text(), words);
+        QCOMPARE(text->parentWidget(), &window);
+
+        QVERIFY(text->close());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!text);
+    }
+
+    // A window deleted once closed may go while its pop-up menu is open: closed from the desktop, or deleted (as
+    // with the main window). The menu goes with it, a value typed into a view of the menu reaches no engine that
+    // is gone, and the handler acts on nothing once the menu has returned.
+    void windowGoneWhileItsMenuIsOpen_data() {
+        QTest::addColumn<QByteArray>("slot");
+        QTest::addColumn<QString>("menu");
+        QTest::addColumn<bool>("deleted");
+        for (const char* slot : {"onExportToOvd", "onExportToRScript"}) {
+            for (const QString& menu : {QString("fixed values"), QString("list")}) {
+                for (bool deleted : {false, true}) {
+                    const QString tag = QString(slot == QByteArray("onExportToOvd") ? "dataset" : "R script") + ", " +
+                                        menu + (deleted ? ", deleted" : ", closed");
+                    QTest::newRow(qPrintable(tag)) << QByteArray(slot) << menu << deleted;
+                }
+            }
+        }
+    }
+    void windowGoneWhileItsMenuIsOpen() {
+        QFETCH(QByteArray, slot);
+        QFETCH(QString, menu);
+        QFETCH(bool, deleted);
+        ovqt::QtOvinta window;
+        window.setEngine(ov::OvlImporter("\n").fromFile(ovqt::test::fixture("all_features.ovl").toStdString()));
+        QWidgetList before = QApplication::topLevelWidgets();
+        QVERIFY(QMetaObject::invokeMethod(&window, slot.constData(), Qt::DirectConnection));
+        QPointer<QWidget> tool = newWindow(before);
+        QVERIFY(tool);
+        // The R script window fixes the input off its two axes; the dataset window fixes the unchecked ones.
+        if (slot == "onExportToOvd")
+            ovqt::test::child<QListWidget>(*tool, "lst_inputVariables")->item(0)->setCheckState(Qt::Unchecked);
+        QVERIFY(QTest::qWaitForWindowExposed(tool));
+
+        bool opened = false;
+        bool leftOpen = false;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* open = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (open == nullptr) return;
+            if (opened) {
+                // Still open after its window went: closed here, so the test ends.
+                leftOpen = true;
+                open->close();
+                return;
+            }
+            opened = true;
+            if (menu == "fixed values") {
+                // Typed and not committed: the view commits it when it is hidden.
+                auto* view = open->findChild<ovqt::VariableController*>();
+                QVERIFY(view);
+                QTest::keyClick(view->valueBox(), Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(view->valueBox(), "0.5");
+            } else {
+                open->setActiveAction(open->actions().first());
+            }
+            if (deleted)
+                delete tool.data();
+            else
+                tool->close();
+        });
+        poll.start(10);
+        if (menu == "fixed values") {
+            QTest::mouseClick(ovqt::test::child<QToolButton>(*tool, "btn_customValues"), Qt::LeftButton);
+        } else {
+            QVERIFY(QMetaObject::invokeMethod(tool, "onRequestContextMenuOnInputVariables", Qt::DirectConnection,
+                                              Q_ARG(QPoint, QPoint(5, 5))));
+        }
+        poll.stop();
+        QVERIFY(opened);
+        QVERIFY(!leftOpen);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!tool);
+        QVERIFY(QApplication::activePopupWidget() == nullptr);
+        QWidgetList after = QApplication::topLevelWidgets();
+        std::sort(before.begin(), before.end());
+        std::sort(after.begin(), after.end());
+        QCOMPARE(after, before);
     }
 
     void codeWindowIsReplacedAndFollowsTheEngine() {

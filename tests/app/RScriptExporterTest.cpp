@@ -10,7 +10,6 @@
 
 #include "ov/Engine.h"
 #include "ov/imex/OvlImporter.h"
-#include "ov/imex/RScriptExporter.h"
 #include "ov/variable/InputVariable.h"
 #include "ov/variable/OutputVariable.h"
 
@@ -292,24 +291,33 @@ private slots:
         QVERIFY(QString::fromUtf8(bytesOf(path)).contains("engine.ovd = \"in1 in2 out1\n"));
     }
 
-    // The script streamed to a file is the library's own, with the dataset embedded and every name quoted.
-    void embeddedScriptIsTheLibrarys_data() {
+    // The script with its dataset embedded, streamed to a file or shown as text: every name quoted, the inputs
+    // off the axes at their fixed values, comments of a rows file left out and its empty lines kept.
+    void embeddedScript_data() {
         QTest::addColumn<QString>("source");  // the rows to read; empty to generate them
         QTest::addColumn<bool>("toFile");
-        QTest::newRow("grid to a file") << "" << true;
-        QTest::newRow("grid as text") << "" << false;
-        QTest::newRow("rows from a file to a file") << "in1 in2 in3\n0.1 0.2 0.3\n# a comment\n\n0.3 0.4 0.5\n" << true;
+        QTest::addColumn<QString>("dataset");  // the rows of the embedded dataset
+        const QString grid =
+            "0.000 0.000 0.250 0.333 nan\n"
+            "0.000 1.000 0.250 0.333 nan\n"
+            "1.000 0.000 0.250 nan nan\n"
+            "1.000 1.000 0.250 nan nan\n";
+        QTest::newRow("grid to a file") << "" << true << grid;
+        QTest::newRow("grid as text") << "" << false << grid;
+        QTest::newRow("rows from a file to a file")
+            << "in1 in2 in3\n0.1 0.2 0.3\n# a comment\n\n0.3 0.4 0.5\n"
+            << true << "0.100 0.200 0.300 0.336 nan\n\n0.300 0.400 0.500 0.356 nan\n";
     }
-    void embeddedScriptIsTheLibrarys() {
+    void embeddedScript() {
         QFETCH(QString, source);
         QFETCH(bool, toFile);
+        QFETCH(QString, dataset);
         Window w(3, 2);
         // Names that need escaping reach the dataset's header inside the R string.
         w.window.engine()->getInputVariable(2)->setName("in\"3\\");
         w.window.engine()->getInputVariable(2)->setValue(0.25);
-        w.values->setValue(4);
+        w.values->setValue(2);
         QTemporaryDir folder;
-        std::istringstream rows(source.toStdString());
         if (!source.isEmpty()) {
             writeBytes(folder.filePath("rows.ovd"), source.toUtf8());
             w.fromFile->setText(folder.filePath("rows.ovd"));
@@ -329,18 +337,94 @@ private slots:
             written = shown.first()->text();
         }
 
-        ov::Engine copy(*w.window.engine());
-        ov::RScriptExporter library;
-        library.setMinimumColor(w.skins->minimumColor().name().toStdString());
-        library.setMaximumColor(w.skins->maximumColor().name().toStdString());
-        library.setContourColor(w.skins->activeColor().name().toStdString());
-        ov::InputVariable* a = copy.getInputVariable(0);
-        ov::InputVariable* b = copy.getInputVariable(1);
-        const std::string expected =
-            source.isEmpty() ? library.toString(&copy, a, b, 4, ov::OvdExporter::EachVariable, copy.outputVariables())
-                             : library.toString(&copy, a, b, rows, copy.outputVariables());
-        QCOMPARE(written, QString::fromStdString(expected));
-        QVERIFY(written.contains("engine.ovd = \"in1 in2 in\\\"3\\\\ out1 out2\n"));
+        const QString head =
+            "#Code automatically generated with ovinta 6.0.\n"
+            "\n"
+            "library(ggplot2);\n"
+            "\n"
+            "engine.name = \"surface\"\n"
+            "engine.ovl = \"Engine: surface\n"
+            "InputVariable: in1\n"
+            "  enabled: true\n"
+            "  range: 0.000 1.000\n"
+            "  lock-range: false\n"
+            "  term: low Triangle 0.000 0.000 1.000\n"
+            "InputVariable: in2\n"
+            "  enabled: true\n"
+            "  range: 0.000 1.000\n"
+            "  lock-range: false\n"
+            "  term: low Triangle 0.000 0.000 1.000\n"
+            "InputVariable: in3\n"
+            "  enabled: true\n"
+            "  range: 0.000 1.000\n"
+            "  lock-range: false\n"
+            "  term: low Triangle 0.000 0.000 1.000\n"
+            "OutputVariable: out1\n"
+            "  enabled: true\n"
+            "  range: 0.000 1.000\n"
+            "  lock-range: false\n"
+            "  aggregation: Maximum\n"
+            "  defuzzifier: Centroid 100\n"
+            "  default: nan\n"
+            "  lock-previous: false\n"
+            "  term: low Triangle 0.000 0.000 1.000\n"
+            "OutputVariable: out2\n"
+            "  enabled: true\n"
+            "  range: 0.000 1.000\n"
+            "  lock-range: false\n"
+            "  aggregation: Maximum\n"
+            "  defuzzifier: Centroid 100\n"
+            "  default: nan\n"
+            "  lock-previous: false\n"
+            "  term: low Triangle 0.000 0.000 1.000\n"
+            "RuleBlock: rules\n"
+            "  enabled: true\n"
+            "  conjunction: none\n"
+            "  disjunction: none\n"
+            "  implication: Minimum\n"
+            "  activation: General\n"
+            "  rule: if in1 is low then out1 is low\"\n"
+            "\n"
+            "engine.ovd = \"in1 in2 in\\\"3\\\\ out1 out2\n";
+        const QString tail =
+            "\"\n"
+            "\n"
+            "engine.df = read.delim(textConnection(engine.ovd), header=TRUE, sep=\" \", strip.white=TRUE)\n"
+            "\n"
+            "engine.plot.i1i2_o1 = ggplot(engine.df, aes(in1, in2)) + \n"
+            "    geom_tile(aes(fill=out1)) + \n"
+            "    scale_fill_gradient(low=\"#ffff00\", high=\"#ff0000\") + \n"
+            "    stat_contour(aes(x=in1, y=in2, z=out1), color=\"#00bf00\") + \n"
+            "    ggtitle(\"(in1, in2) = out1\")\n"
+            "\n"
+            "engine.plot.i2i1_o1 = ggplot(engine.df, aes(in2, in1)) + \n"
+            "    geom_tile(aes(fill=out1)) + \n"
+            "    scale_fill_gradient(low=\"#ffff00\", high=\"#ff0000\") + \n"
+            "    stat_contour(aes(x=in2, y=in1, z=out1), color=\"#00bf00\") + \n"
+            "    ggtitle(\"(in2, in1) = out1\")\n"
+            "\n"
+            "engine.plot.i1i2_o2 = ggplot(engine.df, aes(in1, in2)) + \n"
+            "    geom_tile(aes(fill=out2)) + \n"
+            "    scale_fill_gradient(low=\"#ffff00\", high=\"#ff0000\") + \n"
+            "    stat_contour(aes(x=in1, y=in2, z=out2), color=\"#00bf00\") + \n"
+            "    ggtitle(\"(in1, in2) = out2\")\n"
+            "\n"
+            "engine.plot.i2i1_o2 = ggplot(engine.df, aes(in2, in1)) + \n"
+            "    geom_tile(aes(fill=out2)) + \n"
+            "    scale_fill_gradient(low=\"#ffff00\", high=\"#ff0000\") + \n"
+            "    stat_contour(aes(x=in2, y=in1, z=out2), color=\"#00bf00\") + \n"
+            "    ggtitle(\"(in2, in1) = out2\")\n"
+            "\n"
+            "if (require(gridExtra)) {\n"
+            "    engine.plots = arrangeGrob(engine.plot.i1i2_o1, engine.plot.i2i1_o1, engine.plot.i1i2_o2, "
+            "engine.plot.i2i1_o2, ncol=2, top=engine.name)\n"
+            "    ggsave(paste0(\"surface\", \".pdf\"), engine.plots)\n"
+            "    if (require(grid)) {\n"
+            "        grid.newpage()\n"
+            "        grid.draw(engine.plots)\n"
+            "    }\n"
+            "}\n";
+        QCOMPARE(written, head + dataset + tail);
     }
 
     // A file export of many rows shows its progress and stops at Cancel at once: the dataset file beside the

@@ -250,6 +250,14 @@ T* onlyChild(QWidget& parent) {
     return found.first();
 }
 
+// The one of the parent's windows of that type opened last.
+template <typename T>
+T* newestChild(QWidget& parent) {
+    const QList<T*> found = parent.findChildren<T*>(QString(), Qt::FindDirectChildrenOnly);
+    if (found.isEmpty()) qFatal("no window where one was due");
+    return found.last();
+}
+
 }  // namespace
 
 class SettingsBoundsTest : public QObject {
@@ -369,13 +377,14 @@ private slots:
         auto* dataset = onlyChild<ovqt::OvdExporter>(window);
         child<QSpinBox>(*dataset, "sbx_input_values")->setValue(3);
         child<QPushButton>(*dataset, "btnExport")->click();
-        QVERIFY(onlyChild<ovqt::ImEx>(*dataset)->text().count('\n') >= 9);
+        // Shown beside the main window, so it stays when the dataset window goes.
+        QVERIFY(newestChild<ovqt::ImEx>(window)->text().count('\n') >= 9);
 
         window.onExportToRScript();
         auto* script = onlyChild<ovqt::RScriptExporter>(window);
         child<QSpinBox>(*script, "sbx_input_values")->setValue(3);
         child<QPushButton>(*script, "btn_export")->click();
-        QVERIFY(onlyChild<ovqt::ImEx>(*script)->text().contains("library(ggplot2);"));
+        QVERIFY(newestChild<ovqt::ImEx>(window)->text().contains("library(ggplot2);"));
 
         // The simulation plays a row, then connects as a client, within its bounded wait.
         window.onSimulation();

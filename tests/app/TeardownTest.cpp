@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QPointer>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -106,6 +107,7 @@ private slots:
         QFETCH(QString, focus);
         QFETCH(bool, deleteMainWindow);
 
+        QWidgetList before = QApplication::topLevelWidgets();
         // Only the windows that belong to the main window are made by it.
         ovqt::QtOvinta* mainWindow = nullptr;
         if (QStringList{"surface", "simulation", "colors", "main window"}.contains(window)) {
@@ -183,8 +185,13 @@ private slots:
         }
         QCoreApplication::processEvents();
         QCOMPARE(ovqt::test::settingsText().split('\n'), settings.split('\n'));
-        QVERIFY(tool.isNull());
         delete mainGuard.data();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // Every window the row made is gone, the tool windows with the window that owned them.
+        QWidgetList after = QApplication::topLevelWidgets();
+        std::sort(before.begin(), before.end());
+        std::sort(after.begin(), after.end());
+        QCOMPARE(after, before);
     }
 };
 
