@@ -31,7 +31,8 @@ enum class Step { WaitForEngine, Saved, Answered };
 
 void drive() {
     auto* timer = new QTimer(QCoreApplication::instance());
-    auto* step = new Step(Step::WaitForEngine);
+    static Step state = Step::WaitForEngine;
+    Step* step = &state;
     QObject::connect(timer, &QTimer::timeout, [timer, step] {
         QMainWindow* window = shownMainWindow();
         if (window == nullptr) return;
