@@ -1,6 +1,7 @@
 #include "Application.h"
 
 #include "AssociationStore.h"
+#include "Fatal.h"
 #include "Links.h"
 #include "MessageBox.h"
 #include "Operation.h"
@@ -24,7 +25,19 @@
 #include <QStyleFactory>
 #include <QTimer>
 
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
 namespace ovqt {
+
+namespace {
+
+// The most decimals Qt's spin boxes take, and more than any double needs: its smallest value has 323 zeros
+// after the point before its first digit.
+constexpr double kMaximumDecimals = DBL_MAX_10_EXP + DBL_DIG;
+
+}  // namespace
 
 bool Application::starting = false;
 bool Application::quitting = false;
@@ -32,6 +45,8 @@ QString Application::fileToOpen;
 
 Application::Application(int& argc, char** argv)
     : QApplication(argc, argv), _associations(AssociationStore::platform()) {
+    // Whatever builds the application, the program or a test of it, runs with the program's own handlers.
+    installFatalHandlers();
     applyIdentity();
     applyStyle();
     storeStylesAvailable();
@@ -73,13 +88,15 @@ void Application::applyTermColors() {
 }
 
 void Application::applyLibrarySettings() {
-    // More digits than a double holds only lengthen every number text; a huge count exhausts memory.
-    ov::setDecimals(Settings().boundedInt("decimals", 3, 0, 17));
-    const double macheps =
-        ov::Operation::toScalar(Settings().valueOrStoreDefault("macheps", "1e-6").toString().toStdString(), 1e-6);
-    // A tolerance beyond 0.1 makes nearly every membership equal to every other, so no rule fires as meant: such
-    // a value is a typo (1e6 for 1e-6) and gives way to the default.
-    ov::setMacheps(macheps > 0.0 && macheps <= 0.1 ? macheps : 1e-6);
+    // Up to Qt's own limit of decimals (that of its spin boxes), which shows every digit a double can hold; a
+    // huge count would only make every number text exhaust memory. A negative count is no count of digits: cut
+    // to 0, it would round every later save to integers, so it reads as the default.
+    const double decimals = Settings().number("decimals", 3);
+    ov::setDecimals(decimals < 0.0 ? 3 : static_cast<int>(std::lround(std::min(decimals, kMaximumDecimals))));
+    // Any finite tolerance is a choice (0 compares exactly); a negative, infinite or unreadable one is none.
+    const double macheps = ov::Operation::toScalar(
+        Settings().valueOrStoreDefault("macheps", "1e-6").toString().toStdString(), std::nan(""));
+    ov::setMacheps(std::isfinite(macheps) && macheps >= 0.0 ? macheps : 1e-6);
     // The range of the variable editor's resolution box.
     ov::IntegralDefuzzifier::setDefaultResolution(Settings().boundedInt("defuzzifierResolution", 100, 10, 10000000));
     ov::setLogging(Settings().valueOrStoreDefault("logging", false).toBool());

@@ -65,6 +65,11 @@ void messageHandler(QtMsgType type, const QMessageLogContext&, const QString& me
 void installFatalHandlers() {
     std::set_terminate(&terminate);
     for (const int signal : {SIGSEGV, SIGABRT, SIGILL, SIGFPE}) std::signal(signal, &signalHandler);
+#ifdef SIGXFSZ
+    // A write past the file-size limit then fails with EFBIG and the save reports it, where the signal's default
+    // would end the program and lose the unsaved work.
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
 }
 
 }  // namespace ovqt

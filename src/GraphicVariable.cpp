@@ -23,6 +23,8 @@
 #include <QResizeEvent>
 #include <QToolTip>
 
+#include <limits>
+
 namespace ovqt {
 
 GraphicVariable::GraphicVariable(QWidget* parent)
@@ -47,8 +49,9 @@ GraphicVariable::GraphicVariable(QWidget* parent)
     scene->setSceneRect(QRectF(rect().marginsAdded(_margins)));
     scene->installEventFilter(new CallbackFilter(this, &GraphicVariable::toolTipFilter, this));
     setScene(scene);
-    // -1 leaves the duration to the length of the text; an hour is longer than anyone reads a tool tip.
-    setToolTipDuration(Settings().boundedInt("GraphicVariable/toolTipDuration", 60000, -1, 3600000));
+    // -1 leaves the duration to the length of the text. A long duration costs nothing: it is the user's to choose.
+    setToolTipDuration(
+        Settings().boundedInt("GraphicVariable/toolTipDuration", 60000, -1, std::numeric_limits<int>::max()));
 }
 
 GraphicVariable::~GraphicVariable() { scene()->clear(); }

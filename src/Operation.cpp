@@ -369,7 +369,9 @@ double Operation::decimalStep() {
         base *= base;
         exponent >>= 1u;
     }
-    return ov::decimals() > 0 ? 1.0 / power : power;
+    if (ov::decimals() <= 0) return power;
+    // Past 308 decimals the power overflows; the step is then a subnormal, still above zero up to 323 decimals.
+    return std::isinf(power) ? std::pow(10.0, -static_cast<double>(ov::decimals())) : 1.0 / power;
 }
 
 }  // namespace ovqt

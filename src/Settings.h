@@ -14,13 +14,16 @@ public:
     Settings();
 
     // The key's value; a missing key (or one that reads as null) is first written with the default, and the
-    // default is returned. No type check is made: the caller converts.
+    // default is returned. A value that Qt cannot read or decode counts as missing; nothing is thrown. No type
+    // check is made: the caller converts.
     QVariant valueOrStoreDefault(const QString& key, const QVariant& defaultValue);
     static QVariant valueOrStoreDefault(QSettings& settings, const QString& key, const QVariant& defaultValue);
 
-    // The key's number within [minimum, maximum], read as valueOrStoreDefault does: a number outside is cut to
-    // the nearer end (infinities too), a text that is no number reads as 0 and is cut likewise, and NaN, which
-    // has no nearer end, gives the default. The stored text is left as it is.
+    // The key's number, read as valueOrStoreDefault does; a value that is no number (a text, NaN) gives the
+    // default. Infinities are numbers.
+    double number(const QString& key, const QVariant& defaultValue);
+    // The key's number within [minimum, maximum]: a number outside is cut to the nearer end (infinities too),
+    // a value that is no number gives the default. The stored text is left as it is.
     int boundedInt(const QString& key, int defaultValue, int minimum, int maximum);
     double boundedReal(const QString& key, const QVariant& defaultValue, double minimum, double maximum);
 };

@@ -6,6 +6,9 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include <sys/resource.h>
+#include <csignal>
+
 namespace {
 
 struct Outcome {
@@ -29,6 +32,25 @@ Outcome run(const QString& program, const QStringList& arguments, const QProcess
     outcome.err = QString::fromUtf8(process.readAllStandardError());
     return outcome;
 }
+
+// A process whose files may grow to a limit, with the signal of a write past it at the system's default: the
+// program itself must decide what happens then, not a disposition inherited from this test.
+class FileSizeLimitedProcess : public QProcess {
+public:
+    explicit FileSizeLimitedProcess(rlim_t limit) : _limit(limit) {}
+
+protected:
+    void setupChildProcess() override {
+        std::signal(SIGXFSZ, SIG_DFL);
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = _limit;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+
+private:
+    rlim_t _limit;
+};
 
 QProcessEnvironment offscreen() {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -87,6 +109,41 @@ private slots:
                                  10000);
         process.kill();
         process.waitForFinished(5000);
+    }
+
+    // The real program, under a file-size limit smaller than the engine it saves with Ctrl+S: a box says the file
+    // could not be saved, the program runs on with the engine shown, and the file is unchanged.
+    void realProgramSavesPastTheFileSizeLimit() {
+        QTemporaryDir folder;
+        const QString engine = folder.filePath("engine.ovl");
+        QVERIFY(QFile::copy(ovqt::test::fixture("heater.ovl"), engine));
+        const QByteArray old = ovqt::test::bytesOf(engine);
+        QVERIFY(old.size() > 400);
+        QDir().mkpath(folder.filePath("config/Ovinta"));
+        {
+            QSettings settings(folder.filePath("config/Ovinta/QtOvinta.ini"), QSettings::IniFormat);
+            settings.setValue("checkForUpdates", false);
+        }
+        QProcessEnvironment environment = offscreen();
+        environment.insert("XDG_CONFIG_HOME", folder.filePath("config"));
+        environment.insert("LD_PRELOAD", OVQT_SAVE_DRIVER);
+        environment.insert("OVQT_DRIVER_FILE", "engine.ovl");
+        // The driver is preloaded ahead of a sanitizer's runtime, which the sanitized program links itself.
+        environment.insert("ASAN_OPTIONS", environment.value("ASAN_OPTIONS") + ":verify_asan_link_order=0");
+        FileSizeLimitedProcess process(400);
+        process.setProcessEnvironment(environment);
+        process.start(OVQT_EXECUTABLE, {engine});
+        QVERIFY(process.waitForFinished(30000));
+        const QString out = QString::fromUtf8(process.readAllStandardOutput());
+        const QString err = QString::fromUtf8(process.readAllStandardError());
+        QVERIFY2(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0,
+                 qPrintable(out + err + QString::number(process.exitCode())));
+        QVERIFY2(out.contains("saving\nbox: Error\n") && out.contains("File could not be saved.") &&
+                     out.endsWith("running: engine.ovl\n"),
+                 qPrintable(out));
+        QCOMPARE(out.count("box: "), 1);
+        QCOMPARE(ovqt::test::bytesOf(engine), old);
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"engine.ovl"});
     }
 
     void runScriptWithoutDisplayAdvises() {

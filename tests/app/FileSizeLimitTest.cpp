@@ -35,7 +35,6 @@
 #include <QTemporaryDir>
 
 #include <sys/resource.h>
-#include <csignal>
 #include <memory>
 #include <string>
 
@@ -54,9 +53,9 @@ constexpr rlim_t kLimit = 64;
 // QSaveFile's buffer: a smaller text reaches the disk only when the file is committed.
 constexpr qint64 kBuffer = 16 * 1024;
 
-// From here on no file of this process grows past the limit; a write beyond it fails instead of killing it.
+// From here on no file of this process grows past the limit. The application's own start makes a write beyond
+// it fail instead of killing the process.
 void limitFileSize() {
-    std::signal(SIGXFSZ, SIG_IGN);
     rlimit limit{};
     QCOMPARE(getrlimit(RLIMIT_FSIZE, &limit), 0);
     limit.rlim_cur = kLimit;
@@ -126,8 +125,10 @@ private slots:
         Box failure;
         Box success;
         ModalResponder responder;
-        // The rows of the larger exports may take over a second on a loaded machine, which shows their progress.
+        // The rows of the larger exports may take over a second on a loaded machine, which shows their progress;
+        // checked below.
         responder.allow("Exporting");
+        const QStringList exports{"dataset window", "R script", "R script dataset file"};
         ScriptedFileDialogs dialogs;
         // Expects the row's box, then sets the limit; called right before the save.
         const auto arm = [&] {
@@ -283,6 +284,16 @@ private slots:
             return;
         } else {
             QFAIL(qPrintable("no such caller " + caller));
+        }
+
+        // A progress dialog, where one showed, was the row's own export's, and it is gone.
+        for (const ModalResponder::Passed& passed : responder.passed()) {
+            const QString file = passed.seen.body.section('\n', 0, 0).mid(8);
+            QVERIFY2(exports.contains(caller) && passed.seen.windowTitle == "Exporting" &&
+                         passed.seen.body.startsWith("Writing ") &&
+                         (file == QFileInfo(target).fileName() || alsoWritten.contains(file)),
+                     qPrintable(passed.seen.windowTitle + ": " + passed.seen.body));
+            QVERIFY(!passed.box || !passed.box->isVisible());
         }
 
         // Exactly the row's own box: the failure, or the success (none for the engine's saves).

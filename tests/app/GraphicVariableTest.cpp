@@ -624,7 +624,7 @@ private slots:
         QTest::newRow("zero") << "0" << 2;
         QTest::newRow("one") << "1" << 2;
         QTest::newRow("negative") << "-7" << 2;
-        QTest::newRow("not a number") << "many" << 2;
+        QTest::newRow("not a number") << "many" << 500;
         QTest::newRow("default") << "" << 500;
         QTest::newRow("inside") << "1234" << 1234;
         QTest::newRow("largest") << "100000" << 100000;

@@ -269,7 +269,7 @@ private slots:
         QTest::newRow("missing") << QVariant() << 200;
         QTest::newRow("above") << QVariant(300) << 255;
         QTest::newRow("below") << QVariant(-5) << 0;
-        QTest::newRow("no number") << QVariant("abc") << 0;
+        QTest::newRow("no number") << QVariant("abc") << 200;
     }
     void opacity() {
         QFETCH(QVariant, stored);
@@ -342,6 +342,10 @@ private slots:
         QTest::newRow("3") << 3 << 0.001;
         QTest::newRow("0") << 0 << 1.0;
         QTest::newRow("-2") << -2 << 100.0;
+        QTest::newRow("308") << 308 << 1e-308;
+        // Past the largest power of ten a double holds, the step is a subnormal, still above zero.
+        QTest::newRow("309") << 309 << 1e-309;
+        QTest::newRow("323") << 323 << 1e-323;
     }
     void decimalStep() {
         QFETCH(int, decimals);

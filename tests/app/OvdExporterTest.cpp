@@ -126,7 +126,8 @@ private slots:
         QTest::newRow("at the threshold") << "100" << false << 0 << false << false;
         QTest::newRow("one above, No") << "99" << false << int(QDialogButtonBox::No) << true << false;
         QTest::newRow("one above, Yes") << "99" << false << int(QDialogButtonBox::Yes) << true << true;
-        QTest::newRow("not a number reads 0") << "abc" << false << int(QDialogButtonBox::No) << true << false;
+        // The default of a million combinations.
+        QTest::newRow("not a number reads the default") << "abc" << false << 0 << false << false;
         QTest::newRow("saving to a file") << "abc" << true << 0 << false << true;
     }
     void question() {

@@ -100,9 +100,8 @@ const char* const numericKeys[] = {"decimals",
 
 const double intMax = std::numeric_limits<int>::max();
 
-// The value a reader takes for INT_MAX, INT_MIN, 1e300, nan and text. A text reads as 0 (cut to the range)
-// and NaN as the default; the time frame and the slider resolution take their default for anything that is
-// no whole number, as they always have.
+// The value a reader takes for INT_MAX, INT_MIN, 1e300, nan and text. A text and NaN read as the default; the
+// time frame and the slider resolution take their default for anything that is no whole number.
 struct Bounded {
     const char* key;
     std::array<double, 5> taken;
@@ -110,18 +109,18 @@ struct Bounded {
 
 // Keys whose readers are cheap to build alone.
 const Bounded readAlone[] = {
-    {"decimals", {17, 0, 17, 3, 0}},
-    {"macheps", {1e-6, 1e-6, 1e-6, 1e-6, 1e-6}},
-    {"defuzzifierResolution", {1e7, 10, 1e7, 100, 10}},
-    {"GraphicVariable/opacity", {255, 0, 255, 200, 0}},
-    {"GraphicVariable/toolTipDuration", {3600000, -1, 3600000, 60000, 0}},
-    {"GraphicVariable/termResolution", {100000, 2, 100000, 500, 2}},
+    {"decimals", {323, 3, 323, 3, 3}},
+    {"macheps", {intMax, 1e-6, 1e300, 1e-6, 1e-6}},
+    {"defuzzifierResolution", {1e7, 10, 1e7, 100, 100}},
+    {"GraphicVariable/opacity", {255, 0, 255, 200, 200}},
+    {"GraphicVariable/toolTipDuration", {intMax, -1, intMax, 60000, 60000}},
+    {"GraphicVariable/termResolution", {100000, 2, 100000, 500, 500}},
     {"GraphicVariable/sliderResolution", {1000000, 1, 1000, 1000, 1000}},
     {"GraphicVariable/timeFrame", {10000, 10, 200, 200, 200}},
-    {"ImEx/OvdExporter.warningThreshold", {intMax, 0, 1e18, 1e6, 0}},
-    {"ImEx/RScriptExporter.warningThreshold", {intMax, 0, 1e18, 1e6, 0}},
-    {"Benchmark/runs", {1000000, 1, 1000000, 10, 1}},
-    {"Simulation/control.frameRate", {1024, 1, 1024, 24, 1}},
+    {"ImEx/OvdExporter.warningThreshold", {intMax, 0, 1e18, 1e6, 1e6}},
+    {"ImEx/RScriptExporter.warningThreshold", {intMax, 0, 1e18, 1e6, 1e6}},
+    {"Benchmark/runs", {1000000, 1, 1000000, 10, 10}},
+    {"Simulation/control.frameRate", {1024, 1, 1024, 24, 24}},
     {"Simulation/client.port", {50000, 3550, 50000, 3550, 3550}},
     {"Simulation/server.port", {50000, 3550, 50000, 3550, 3550}},
 };
@@ -129,16 +128,16 @@ const Bounded readAlone[] = {
 // Keys read by the surface window (its boxes, in this order) and by a running benchmark, checked in the
 // application as a whole.
 const Bounded surfaceKeys[] = {
-    {"Surface/contours", {99, 0, 99, 3, 0}},
+    {"Surface/contours", {99, 0, 99, 3, 3}},
     {"Surface/contourSize", {99, 1, 99, 1, 1}},
-    {"Surface/width", {4096, 8, 4096, 256, 8}},
-    {"Surface/height", {4096, 8, 4096, 256, 8}},
+    {"Surface/width", {4096, 8, 4096, 256, 256}},
+    {"Surface/height", {4096, 8, 4096, 256, 256}},
 };
 const char* const surfaceBoxes[] = {"sbx_contours", "sbx_contour_size", "sbx_width", "sbx_height"};
-const Bounded tolerance{"Benchmark/tolerance", {intMax, 0, 1e300, 1e-6, 0}};
+const Bounded tolerance{"Benchmark/tolerance", {intMax, 0, 1e300, 1e-6, 1e-6}};
 
 // The main window's keys: the four of its geometry and its state all hold the value, and so does
-// "maxRecentFiles" (INT_MIN reads as -1, which keeps every file; a text as 0, which keeps none).
+// "maxRecentFiles" (INT_MIN reads as -1, which keeps every file; a text as the default 10).
 struct MainWindowTaken {
     bool maximized;
     bool centred;  // a stored place that meets no screen counts as none
@@ -150,7 +149,7 @@ const std::array<MainWindowTaken, 5> mainWindowTaken{{{true, false, 0, 1, true},
                                                       {false, true, 0, 1, false},
                                                       {true, false, 0, 1, true},
                                                       {false, false, 0, 1, false},
-                                                      {false, true, 0, 0, false}}};
+                                                      {false, false, 0, 1, false}}};
 
 bool same(double value, double expected) {
     // The benchmark's summary writes the tolerance with six significant digits.
@@ -291,6 +290,40 @@ private slots:
         QVERIFY2(same(value, taken), qPrintable(QString::number(value, 'g', 17)));
         // The stored text stays for the user to mend.
         QCOMPARE(ovqt::Settings().value(key).toString(), stored.toString());
+    }
+
+    // Values a user may mean, kept as set; a value that Qt cannot decode reads as the default.
+    void chosenAndDamagedValues_data() {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<double>("taken");
+        const auto row = [](const char* key, const QByteArray& stored, double taken) {
+            QTest::addRow("%s=%s", key, stored.constData()) << QString(key) << stored << taken;
+        };
+        row("decimals", "20", 20);
+        row("decimals", "323", 323);
+        row("decimals", "-7xyz", 3);
+        row("decimals", "-7", 3);
+        row("macheps", "0", 0.0);
+        row("macheps", "0.5", 0.5);
+        row("macheps", "-1e-6", 1e-6);
+        row("GraphicVariable/toolTipDuration", "7200000", 7200000);
+        // A list that claims 2^28 entries: decoding it, Qt throws std::bad_alloc.
+        for (const Bounded& bounded : readAlone)
+            row(bounded.key, "@Variant(\\0\\0\\0\\t\\x10\\0\\0\\0)", bounded.taken[3]);
+    }
+    void chosenAndDamagedValues() {
+        QFETCH(QString, key);
+        QFETCH(QByteArray, stored);
+        QFETCH(double, taken);
+        const QString section = key.contains('/') ? key.section('/', 0, 0) : QString("General");
+        const QByteArray line = key.section('/', -1).toUtf8() + "=" + stored;
+        ovqt::test::writeBytes(ovqt::test::settingsPath(), "[" + section.toUtf8() + "]\n" + line + "\n");
+        const double value = valueTaken(key, taken);
+        QVERIFY2(same(value, taken), qPrintable(QString::number(value, 'g', 17)));
+        // A text stays for the user to mend; a value that Qt cannot decode goes.
+        const QByteArray text = ovqt::test::settingsText().toUtf8();
+        QVERIFY2(stored.startsWith('@') ? !text.contains(stored) : text.contains(line), text.constData());
     }
 
     // Every number at once: the start's library step, the main window placed, an engine opened, and every tool

@@ -30,14 +30,29 @@ private slots:
         QVERIFY(ovqt::test::settingsText().contains("width=256"));
     }
 
-    void valuesOfTheWrongFormReadAsZero() {
+    void valuesOfTheWrongFormReadAsTheDefault() {
         ovqt::Settings().setValue("maxRecentFiles", "abc");
-        QCOMPARE(ovqt::Settings().valueOrStoreDefault("maxRecentFiles", 10).toInt(), 0);
-        // A bounded read cuts that 0 like any other number.
-        QCOMPARE(ovqt::Settings().boundedInt("maxRecentFiles", 10, 5, 20), 5);
+        // The plain read hands the text over as it is; a number read takes the key's default for it.
+        QCOMPARE(ovqt::Settings().valueOrStoreDefault("maxRecentFiles", 10).toString(), QString("abc"));
+        QCOMPARE(ovqt::Settings().boundedInt("maxRecentFiles", 10, 5, 20), 10);
+        QCOMPARE(ovqt::Settings().number("maxRecentFiles", 10), 10.0);
     }
 
-    // Numbers beyond either end are cut, whatever their form; text reads as 0, NaN as the default.
+    // A value that Qt cannot decode (a list that claims 2^28 entries) reads as missing, and it hides neither the
+    // other keys of its section nor any later write.
+    void damagedValueReadsAsMissing() {
+        ovqt::test::writeBytes(ovqt::test::settingsPath(),
+                               "[General]\ndecimals=@Variant(\\0\\0\\0\\t\\x10\\0\\0\\0)\nmacheps=0.5\n");
+        QCOMPARE(ovqt::Settings().valueOrStoreDefault("decimals", 3).toInt(), 3);
+        QCOMPARE(ovqt::Settings().valueOrStoreDefault("macheps", "1e-6").toString(), QString("0.5"));
+        ovqt::Settings().setValue("windowWidth", 900);
+        QCOMPARE(ovqt::Settings().valueOrStoreDefault("windowWidth", 1024).toInt(), 900);
+        const QString text = ovqt::test::settingsText();
+        QVERIFY2(!text.contains("@Variant") && text.contains("decimals=3\n") && text.contains("windowWidth=900\n"),
+                 qPrintable(text));
+    }
+
+    // Numbers beyond either end are cut, whatever their form; text and NaN read as the default.
     void boundedRead_data() {
         QTest::addColumn<QVariant>("stored");
         QTest::addColumn<int>("integer");
@@ -57,8 +72,9 @@ private slots:
         QTest::newRow("inf") << QVariant("inf") << 20 << 20.0;
         QTest::newRow("-inf") << QVariant(-inf) << -20 << -20.0;
         QTest::newRow("nan") << QVariant("nan") << 7 << 7.0;
-        QTest::newRow("text") << QVariant("abc") << 0 << 0.0;
-        QTest::newRow("empty") << QVariant("") << 0 << 0.0;
+        QTest::newRow("text") << QVariant("abc") << 7 << 7.0;
+        QTest::newRow("typo of a number") << QVariant("-7xyz") << 7 << 7.0;
+        QTest::newRow("empty") << QVariant("") << 7 << 7.0;
     }
     void boundedRead() {
         QFETCH(QVariant, stored);

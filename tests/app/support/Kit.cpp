@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPixmap>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTextDocument>
@@ -33,6 +34,8 @@ void prepareEnvironment() {
 QString settingsPath() { return Settings().fileName(); }
 
 void resetSettings() {
+    // A file that a test left damaged cannot even be cleared through Qt, which decodes it first.
+    QFile::remove(settingsPath());
     Settings settings;
     settings.clear();
     settings.sync();
@@ -197,7 +200,6 @@ void ModalResponder::poll() {
         if (handled == box) return;
     }
     _handled.append(box);
-    if (_allowed.contains(box->windowTitle())) return;
 
     Seen seen;
     seen.windowTitle = box->windowTitle();
@@ -205,6 +207,12 @@ void ModalResponder::poll() {
         seen.title = message->title();
         seen.header = message->header();
         seen.body = message->body();
+    } else if (auto* progress = qobject_cast<QProgressDialog*>(box)) {
+        seen.body = progress->labelText();
+    }
+    if (_allowed.contains(seen.windowTitle)) {
+        _passed.append({seen, box});
+        return;
     }
     _seen.append(seen);
 

@@ -93,9 +93,14 @@ public:
     void answer(const QString& title, Action action);
     // Presses Escape on it.
     void escape(const QString& title);
-    // Leaves boxes of this window title alone and unrecorded: a progress dialog that shows only when the work
-    // runs slowly, as it may on a loaded machine.
+    // Leaves boxes of this window title to run, recorded apart in passed(): a progress dialog that shows only
+    // when the work runs slowly, as it may on a loaded machine.
     void allow(const QString& windowTitle) { _allowed.append(windowTitle); }
+    struct Passed {
+        Seen seen;  // a progress dialog's label text as the body
+        QPointer<QWidget> box;
+    };
+    const QList<Passed>& passed() const { return _passed; }
 
     // Whether a box that no answer expects fails the test (the default); it is closed in any case.
     void setFailOnUnexpected(bool fail) { _failOnUnexpected = fail; }
@@ -117,6 +122,7 @@ private:
     QList<Seen> _seen;
     QStringList _unexpected;
     QStringList _allowed;
+    QList<Passed> _passed;
     bool _failOnUnexpected = true;
     QList<QPointer<QWidget>> _handled;
 };
