@@ -87,8 +87,8 @@ inline void checkBackPressure(QTcpSocket& peer, const QStringList& messages,
     while (peer.bytesToWrite() > 0 && peer.waitForBytesWritten(300)) {
     }
     QThread::msleep(100);
-    // At most one message of 64 KiB characters beyond the limit.
-    const qint64 bound = detail::MessageInbox::pendingLimit + 2 * 64 * 1024;
+    // At most one message of 64 KiB characters beyond the limit, and what a message costs besides its text.
+    const qint64 bound = detail::MessageInbox::pendingLimit + 2 * 64 * 1024 + 1024;
     QVERIFY2(pendingBytes() <= bound, qPrintable(QString::number(pendingBytes())));
     if (whileFull) whileFull();
     peer.disconnectFromHost();
