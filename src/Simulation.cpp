@@ -711,8 +711,9 @@ void Simulation::onReceiveMessage(const QString& message) {
 }
 
 void Simulation::appendReceived() {
-    // Enough for a few rows of the longest kind, little enough to be laid out well within a slice.
-    const int chunkCharacters = 16 * 1024;
+    // Text appended at once: small enough to take a fraction of a slice even on a loaded machine, and large
+    // enough that the editor's own cost per append does not count. A longer row is appended whole.
+    const int chunkCharacters = 4 * 1024;
     const int appendSlice = 50;
     _appendPosted = false;
     QPlainTextEdit* editor = _ui->pteInputs;

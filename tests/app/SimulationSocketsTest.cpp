@@ -517,16 +517,16 @@ private slots:
         peer->write(bytes);
         QVERIFY(waitFor([&]() { return peer->bytesToWrite() == 0; }, 30000));
         peer->disconnectFromHost();
-        // Everything sent has been taken once the window has no connection left.
+        // Everything sent has been read once the window has no connection left.
         if (source == "server") {
             auto* connections = window.child<QLabel>("lbl_connections");
             QVERIFY(waitFor([&]() {
                 window.simulation->onEachSecond();
                 return connections->text() == "0";
             }));
-        } else {
-            QVERIFY(waitFor([&]() { return responder.pending() == 0; }));
         }
+        // The window takes received rows in over several turns: it has reached the limits once it says so.
+        QVERIFY(waitFor([&]() { return responder.pending() == 0; }));
         QCoreApplication::processEvents();
         tick.stop();
 
@@ -669,6 +669,36 @@ private slots:
               growth, bound);
         if (!cannotMeasureMemory().isEmpty()) QSKIP(qPrintable("memory not measured: " + cannotMeasureMemory()));
         QVERIFY2(growth <= bound, qPrintable(QString::number(growth)));
+    }
+
+    void receivedMessagesBecomeRows_data() {
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<QString>("rows");
+        QTest::newRow("each message its own rows") << QStringList({"1 2", "3 4\n5 6", "7 8"}) << "1 2\n3 4\n5 6\n7 8";
+        QTest::newRow("an empty message an empty row") << QStringList({"1 2", "", "3 4"}) << "1 2\n\n3 4";
+        QTest::newRow("an empty message first") << QStringList({"", "1 2"}) << "\n1 2";
+        QString many;
+        for (int row = 0; row < 6000; ++row) many += "1 2 3 4\n";
+        many += "5 6";
+        QTest::newRow("a message of many rows") << QStringList({many, "7 8"}) << many + "\n7 8";
+        const QString longRow(60000, QLatin1Char('9'));
+        QTest::newRow("rows longer than the editor takes at once")
+            << QStringList({"1 2\n" + longRow, longRow, "3 4"}) << "1 2\n" + longRow + "\n" + longRow + "\n3 4";
+    }
+
+    // However the messages are taken in, the editor gets the rows that appending them one by one gives, and the
+    // last of them is applied.
+    void receivedMessagesBecomeRows() {
+        QFETCH(QStringList, messages);
+        QFETCH(QString, rows);
+        ModalResponder responder;
+        Window window;
+        for (const QString& message : messages) window.simulation->onReceiveMessage(message);
+        QTRY_COMPARE(window.editor()->toPlainText().size(), rows.size());
+        QVERIFY(window.editor()->toPlainText() == rows);
+        const int count = rows.count('\n') + 1;
+        QCOMPARE(window.child<QLabel>("lbl_position")->text(), QString("%1/%1").arg(count));
+        QVERIFY(responder.seen().isEmpty());
     }
 
     void stopDuringTheConnectionWait_data() {
