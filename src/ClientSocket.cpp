@@ -53,6 +53,8 @@ bool ClientSocket::isConnected() const { return _connected.load(); }
 
 qint64 ClientSocket::pendingBytes() const { return _inbox->pendingBytes(); }
 
+void ClientSocket::setReceiverBacklog(qint64 bytes) { _inbox->setReceiverBacklog(bytes); }
+
 void ClientSocket::stopThread() {
     {
         std::lock_guard<std::mutex> lock(_mutex);

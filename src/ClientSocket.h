@@ -33,6 +33,9 @@ public:
     bool isConnected() const;
     // The bytes of received text not yet handed on through receivedMessage.
     qint64 pendingBytes() const;
+    // The bytes of received text that the receiver holds and has not yet taken in: the client stops reading while
+    // this and the text waiting here together pass the inbox's limit (MessageInbox::costOf counts a message).
+    void setReceiverBacklog(qint64 bytes);
     // Ends the connection and the thread, also one still connecting, and returns when the thread has finished.
     void stopThread();
 

@@ -30,6 +30,8 @@ int ServerSocket::activeConnections() const { return _pool.activeThreadCount(); 
 
 qint64 ServerSocket::pendingBytes() const { return _inbox.pendingBytes(); }
 
+void ServerSocket::setReceiverBacklog(qint64 bytes) { _inbox.setReceiverBacklog(bytes); }
+
 void ServerSocket::incomingConnection(qintptr socketDescriptor) {
     if (!_registry.admit(_pool.maxThreadCount() + waitingLimit)) {
         QTcpSocket refused;

@@ -29,6 +29,9 @@ public:
     int activeConnections() const;
     // The bytes of received text not yet handed on through receivedInputValues.
     qint64 pendingBytes() const;
+    // The bytes of received text that the receiver holds and has not yet taken in: the connections stop reading
+    // while this and the text waiting here together pass the inbox's limit (MessageInbox::costOf counts a message).
+    void setReceiverBacklog(qint64 bytes);
 
 signals:
     // Every connection sends the message, encoded as UTF-8.

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHostAddress>
@@ -607,6 +608,7 @@ void Simulation::startServer() {
     if (isServerListening()) stopServer();
     _server.reset();
     _server.reset(new ServerSocket);
+    reportBacklog();
     if (!_server->listen(QHostAddress::Any, static_cast<quint16>(_ui->sbx_port->value()))) {
         MessageBox::error(this, "Server Error", Operation::preformatted("Server could not be started."),
                           _server->errorString());
@@ -640,6 +642,7 @@ void Simulation::startClient() {
     if (isClientConnected()) stopClient();
     _client.reset();
     _client.reset(new ClientSocket);
+    reportBacklog();
     ClientSocket* client = _client.get();
     connect(client, &ClientSocket::socketConnectionEvent, this, &Simulation::onConnectionEvent);
     connect(client, &ClientSocket::receivedMessage, this, &Simulation::onReceiveMessage);
@@ -708,18 +711,86 @@ void Simulation::onConnectionEvent() {
 }
 
 void Simulation::onReceiveMessage(const QString& message) {
-    QPlainTextEdit* editor = _ui->pteInputs;
     if (dropsRows()) return;
-    const int length = fittingLength(message);
+    // Taken in a later turn, joined with whatever else came meanwhile: a peer's tiny messages cost one append
+    // together, not one each.
+    _received.push_back(message);
+    _receivedCost += detail::MessageInbox::costOf(message);
+    reportBacklog();
+    if (_appendPosted) return;
+    _appendPosted = true;
+    QMetaObject::invokeMethod(
+        this, [this]() { appendReceived(); }, Qt::QueuedConnection);
+}
+
+void Simulation::appendReceived() {
+    // Text appended at once: small enough to take a fraction of a slice even on a loaded machine, and large
+    // enough that the editor's own cost per append does not count. A longer row is appended whole.
+    const int chunkCharacters = 4 * 1024;
+    const int appendSlice = 50;
+    _appendPosted = false;
+    QPlainTextEdit* editor = _ui->pteInputs;
     const int position = editor->textCursor().position();
-    if (length >= 0) {
-        // Nothing under the lock may show a box or serve events: the frame of a moved cursor comes after it.
-        const QMutexLocker locker(&_mutex);
-        const QSignalBlocker blocker(editor);
-        editor->appendPlainText(length == message.size() ? message : message.left(length));
+    QElapsedTimer clock;
+    clock.start();
+    while (!_received.empty() && clock.elapsed() < appendSlice) {
+        if (dropsRows()) {
+            _received.clear();
+            _receivedCost = 0;
+            break;
+        }
+        const QString rows = takeReceived(chunkCharacters);
+        // The one place where received rows are counted against the limits.
+        const int length = fittingLength(rows);
+        if (length >= 0) {
+            // Nothing under the lock may show a box or serve events: the frame of a moved cursor comes after it.
+            const QMutexLocker locker(&_mutex);
+            const QSignalBlocker blocker(editor);
+            editor->appendPlainText(length == rows.size() ? rows : rows.left(length));
+        }
+        if (length < rows.size()) {
+            // Whatever came after a row that did not fit goes with it.
+            dropRows();
+            _received.clear();
+            _receivedCost = 0;
+        }
+    }
+    reportBacklog();
+    if (!_received.empty()) {
+        _appendPosted = true;
+        QMetaObject::invokeMethod(
+            this, [this]() { appendReceived(); }, Qt::QueuedConnection);
     }
     if (editor->textCursor().position() != position) onCursorChanged();
-    if (length < message.size()) dropRows();
+}
+
+QString Simulation::takeReceived(int characters) {
+    QString rows;
+    bool first = true;
+    while (!_received.empty() && rows.size() < characters) {
+        if (!first) rows += '\n';
+        first = false;
+        QString& message = _received.front();
+        const int room = characters - rows.size();
+        const int cut = message.size() > room ? message.lastIndexOf('\n', room) : -1;
+        if (cut >= 0) {
+            // The rest of a long message comes first next time.
+            rows += message.leftRef(cut);
+            _receivedCost -= detail::MessageInbox::costOf(message);
+            message.remove(0, cut + 1);
+            _receivedCost += detail::MessageInbox::costOf(message);
+            break;
+        }
+        rows += message;
+        _receivedCost -= detail::MessageInbox::costOf(message);
+        _received.pop_front();
+    }
+    return rows;
+}
+
+void Simulation::reportBacklog() {
+    if (_server) _server->setReceiverBacklog(_receivedCost);
+    if (_client) _client->setReceiverBacklog(_receivedCost);
 }
 
 int Simulation::fittingLength(const QString& rows) const {

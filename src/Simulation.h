@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -83,6 +84,7 @@ public slots:
     // Appends the lines added to the watched file since the last read.
     void onChangeFile(const QString& path);
     void onConnectionEvent();
+    // Takes a received message in: its rows reach the editor in a later turn, joined with the others waiting.
     void onReceiveMessage(const QString& message);
     void onClickSend();
     void onSkipToFirst();
@@ -126,6 +128,14 @@ private:
     int fittingLength(const QString& rows) const;
     // The editor's text as the limits count it.
     Limits::Count editorCount() const;
+    // Appends the received messages waiting, joined, for about 50 ms, and leaves the rest to a later turn of the
+    // event loop; applies the row under the cursor once if the cursor went along.
+    void appendReceived();
+    // The first of the received messages waiting, joined by line ends into rows of about the given number of
+    // characters at most; a message is cut only at a line end, so the rows are the same as if appended one by one.
+    QString takeReceived(int characters);
+    // Tells the sockets how much received text waits here, so that they stop reading while it is too much.
+    void reportBacklog();
     // Drops appended rows from now on and says so once.
     void dropRows();
     // Whether appended rows are dropped; emptying the editor lets them in again.
@@ -147,6 +157,10 @@ private:
     ClientSocket* _connectingClient = nullptr;
     Limits _limits;
     bool _rowsDropped = false;
+    // Received messages not yet in the editor, oldest first, and what they cost as the sockets count it.
+    std::deque<QString> _received;
+    qint64 _receivedCost = 0;
+    bool _appendPosted = false;
     std::unique_ptr<Ui::Simulation> _ui;
 };
 

@@ -2,6 +2,7 @@
 
 #include "SocketTranslator.h"
 
+#include <QElapsedTimer>
 #include <QTimer>
 
 #include <algorithm>
@@ -14,35 +15,61 @@ MessageInbox::MessageInbox(QObject* parent) : QObject(parent) {}
 
 MessageInbox::~MessageInbox() = default;
 
-void MessageInbox::post(const QString& message) {
-    bool first = false;
+qint64 MessageInbox::costOf(const QString& message, qint64 bytesRead) {
+    return std::max(bytesRead, message.size() * qint64(sizeof(QChar))) + messageOverhead;
+}
+
+void MessageInbox::post(const QString& message, qint64 bytesRead) {
+    bool post = false;
     {
         std::lock_guard<std::mutex> lock(_mutex);
-        _messages.push_back(message);
-        _pendingBytes += message.size() * qint64(sizeof(QChar));
-        first = _messages.size() == 1;
+        const qint64 cost = costOf(message, bytesRead);
+        _messages.push_back({message, cost});
+        _pendingBytes += cost;
+        post = !_deliveryPosted;
+        _deliveryPosted = true;
     }
     // One delivery takes every message waiting, so only the first of them needs to ask for one.
-    if (first) QMetaObject::invokeMethod(this, &MessageInbox::deliver, Qt::QueuedConnection);
+    if (post) QMetaObject::invokeMethod(this, &MessageInbox::deliver, Qt::QueuedConnection);
 }
 
 void MessageInbox::deliver() {
-    std::vector<QString> messages;
-    {
-        std::lock_guard<std::mutex> lock(_mutex);
-        messages.swap(_messages);
-    }
-    for (const QString& message : messages) {
-        emit received(message);
+    // Bounded in time, whatever the receiver does with each message: the rest follow in a later turn.
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        Message message;
+        {
+            std::lock_guard<std::mutex> lock(_mutex);
+            if (_messages.empty()) {
+                _deliveryPosted = false;
+                return;
+            }
+            if (clock.elapsed() >= deliverySlice) break;
+            message = std::move(_messages.front());
+            _messages.pop_front();
+        }
+        emit received(message.text);
         // Counted until handed on: a slow receiver holds back the sockets while it still works through the batch.
         std::lock_guard<std::mutex> lock(_mutex);
-        _pendingBytes -= message.size() * qint64(sizeof(QChar));
+        _pendingBytes -= message.cost;
     }
+    QMetaObject::invokeMethod(this, &MessageInbox::deliver, Qt::QueuedConnection);
 }
 
 qint64 MessageInbox::pendingBytes() const {
     std::lock_guard<std::mutex> lock(_mutex);
     return _pendingBytes;
+}
+
+void MessageInbox::setReceiverBacklog(qint64 bytes) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    _receiverBacklog = bytes;
+}
+
+bool MessageInbox::isFull() const {
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _pendingBytes + _receiverBacklog >= pendingLimit;
 }
 
 SocketHandler::SocketHandler(const SocketTranslator* translator, MessageInbox* inbox,
@@ -126,18 +153,21 @@ void SocketHandler::socketReadyRead() {
     // Each read is one message of at most messageLimit bytes, decoded up to its first zero byte.
     while (_socket->bytesAvailable() > 0) {
         // A full inbox stops the reading: the bytes wait in the socket's bounded buffer, then in the peer's.
-        if (_inbox->pendingBytes() >= MessageInbox::pendingLimit) {
+        if (_inbox->isFull()) {
             if (!_resumeTimer.isActive()) _resumeTimer.start();
             return;
         }
         QByteArray bytes = _socket->read(messageLimit);
         if (bytes.isEmpty()) break;
+        // Counted as read, also the bytes after a zero byte that are dropped: what a peer pushes is held back by
+        // what it sends, not by what is kept of it.
+        const qint64 bytesRead = bytes.size();
         const int zero = bytes.indexOf('\0');
         if (zero >= 0) bytes.truncate(zero);
         if (_translator) {
-            _inbox->post(_translator->translate(QString::fromUtf8(bytes)));
+            _inbox->post(_translator->translate(QString::fromUtf8(bytes)), bytesRead);
         } else {
-            _inbox->post(_missingTranslatorError);
+            _inbox->post(_missingTranslatorError, bytesRead);
         }
     }
     if (_endAfterReading) _loop.quit();

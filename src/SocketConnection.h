@@ -9,6 +9,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -27,24 +28,44 @@ public:
     explicit MessageInbox(QObject* parent = nullptr);
     ~MessageInbox() override;
 
-    // Beyond this many bytes of text waiting to be handed on, the sockets stop reading: the peers then wait in
-    // their own buffers, however slowly the inbox's thread takes the messages.
+    // Beyond this many bytes of text waiting to be handed on, or handed on and not yet taken in by the receiver,
+    // the sockets stop reading: the peers then wait in their own buffers, however slowly the receiver takes the
+    // messages.
     static constexpr qint64 pendingLimit = 4 * 1024 * 1024;
+    // What a message costs beyond its text: the receiver's work and memory for one more message, so that a flood
+    // of tiny messages is held back as one of large ones.
+    static constexpr qint64 messageOverhead = 1024;
+    // How long one turn of the inbox's thread hands on messages before it lets other events in.
+    static constexpr int deliverySlice = 20;
+
+    // The bytes that a message costs while it waits, at least the bytes read for it.
+    static qint64 costOf(const QString& message, qint64 bytesRead = 0);
 
     // Called on any thread, never blocking; the message is emitted through received on the inbox's own thread.
-    void post(const QString& message);
+    void post(const QString& message, qint64 bytesRead = 0);
     // The bytes of the messages posted and not yet handed on; called on any thread.
     qint64 pendingBytes() const;
+    // The bytes that the receiver has been handed and still holds, counted against the limit with the inbox's own
+    // until the receiver says it has taken them in; set on any thread.
+    void setReceiverBacklog(qint64 bytes);
+    // Whether reading waits: what waits here and what the receiver holds reach the limit together.
+    bool isFull() const;
 
 signals:
     void received(const QString& message);
 
 private:
+    struct Message {
+        QString text;
+        qint64 cost = 0;
+    };
     void deliver();
 
     mutable std::mutex _mutex;
-    std::vector<QString> _messages;
+    std::deque<Message> _messages;
     qint64 _pendingBytes = 0;
+    qint64 _receiverBacklog = 0;
+    bool _deliveryPosted = false;
 };
 
 // Owns a socket and the event loop that serves it, both on the thread that creates the handler; other threads

@@ -134,6 +134,19 @@ private slots:
         ovqt::test::checkBackPressure(*c.peer, c.messages, [&]() { return c.client.pendingBytes(); });
     }
 
+    void zeroEndedFloodWaitsForTheReceiver() {
+        Connected c;
+        QVERIFY(c.connect());
+        ovqt::test::checkZeroEndedFlood(*c.peer, c.messages, [&]() { return c.client.pendingBytes(); });
+    }
+
+    void receiverBacklogHoldsReading() {
+        Connected c;
+        QVERIFY(c.connect());
+        ovqt::test::checkReceiverBacklog(*c.peer, c.messages,
+                                         [&](qint64 bytes) { c.client.setReceiverBacklog(bytes); });
+    }
+
     void stopWhileConnecting() {
         // A stop that comes while the thread still connects ends it as soon as the attempt is over.
         ovqt::Settings().setValue("Simulation/clientConnectionWait", 300);

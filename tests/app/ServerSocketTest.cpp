@@ -198,6 +198,23 @@ private slots:
         QVERIFY(s.messages.contains("5 6"));
     }
 
+    void zeroEndedFloodWaitsForTheReceiver() {
+        Served s;
+        QVERIFY(s.listen());
+        auto peer = s.connectPeer();
+        QVERIFY(peer);
+        ovqt::test::checkZeroEndedFlood(*peer, s.messages, [&]() { return s.server.pendingBytes(); });
+    }
+
+    void receiverBacklogHoldsReading() {
+        Served s;
+        QVERIFY(s.listen());
+        auto peer = s.connectPeer();
+        QVERIFY(peer);
+        QVERIFY(s.say(*peer, "5 6"));
+        ovqt::test::checkReceiverBacklog(*peer, s.messages, [&](qint64 bytes) { s.server.setReceiverBacklog(bytes); });
+    }
+
     void nonReadingPeerGetsBoundedText() {
         Served s;
         QVERIFY(s.listen());

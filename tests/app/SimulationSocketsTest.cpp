@@ -3,6 +3,7 @@
 #include "Settings.h"
 #include "Simulation.h"
 
+#include "ServerSocket.h"
 #include "SocketPeers.h"
 #include "support/TestMain.h"
 
@@ -18,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -25,8 +27,17 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <functional>
 #include <memory>
+#include <thread>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 using ovqt::Simulation;
@@ -94,12 +105,14 @@ QByteArray receive(QTcpSocket& peer, int size) {
     return bytes;
 }
 
-// The process's resident memory in bytes, 0 when it cannot be read.
+// The process's resident memory in bytes, -1 when it cannot be read.
 qint64 residentBytes() {
     QFile statm("/proc/self/statm");
-    if (!statm.open(QIODevice::ReadOnly)) return 0;
+    if (!statm.open(QIODevice::ReadOnly)) return -1;
     const QList<QByteArray> pages = statm.readAll().split(' ');
-    return pages.size() > 1 ? pages[1].toLongLong() * getpagesize() : 0;
+    bool ok = false;
+    const qint64 resident = pages.size() > 1 ? pages[1].toLongLong(&ok) : 0;
+    return ok && resident > 0 ? resident * getpagesize() : -1;
 }
 
 // Rows of consecutive numbers from 0, as many as make up the size.
@@ -117,6 +130,155 @@ const bool residentMemoryTells = false;
 #else
 const bool residentMemoryTells = true;
 #endif
+
+// Why the growth of the process's memory cannot be measured here, empty when it can.
+QString cannotMeasureMemory() {
+    if (!residentMemoryTells) return "the sanitizers' own memory hides the process's size";
+    if (residentBytes() < 0) return "the process's resident memory cannot be read from /proc/self/statm";
+    return QString();
+}
+
+// Watches the window's thread while a flood lasts: the longest wait of a 20 ms timer and the largest growth of
+// the process's resident memory.
+class Watch {
+public:
+    Watch() : _before(residentBytes()), _peak(_before) {
+        _tick.setInterval(20);
+        QObject::connect(&_tick, &QTimer::timeout, [this]() {
+            _longestWait = std::max(_longestWait, _clock.restart());
+            _peak = std::max(_peak, residentBytes());
+        });
+        _clock.start();
+        _tick.start();
+    }
+    qint64 longestWait() const { return _longestWait; }
+    qint64 growth() const { return _peak - _before; }
+
+private:
+    qint64 _before;
+    qint64 _peak;
+    qint64 _longestWait = 0;
+    QElapsedTimer _clock;
+    QTimer _tick;
+};
+
+// A peer on a thread of its own that writes with the system's calls as fast as the other side reads, so that none
+// of its work falls on the window's thread. It writes what next gives until it gives nothing or the time is over,
+// and then closes its end.
+class FloodingPeer {
+public:
+    FloodingPeer(int descriptor, std::function<QByteArray()> next, int milliseconds)
+        : _thread([this, descriptor, next, milliseconds]() { flood(descriptor, next, milliseconds); }) {}
+    ~FloodingPeer() { join(); }
+    void join() {
+        if (_thread.joinable()) _thread.join();
+    }
+    // A write failed: the other side closed the connection.
+    bool cutOff() const { return _cutOff; }
+    // It has written all it would and closed its end.
+    bool done() const { return _done; }
+
+private:
+    void flood(int descriptor, const std::function<QByteArray()>& next, int milliseconds) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+        const auto due = [&]() { return std::chrono::steady_clock::now() < end; };
+        while (due() && !_cutOff) {
+            const QByteArray bytes = next();
+            if (bytes.isEmpty()) break;
+            const char* data = bytes.constData();
+            qint64 left = bytes.size();
+            while (left > 0 && due() && !_cutOff) {
+                pollfd writable{descriptor, POLLOUT, 0};
+                if (::poll(&writable, 1, 50) <= 0) continue;
+                const ssize_t written = ::send(descriptor, data, size_t(left), MSG_NOSIGNAL | MSG_DONTWAIT);
+                if (written < 0) {
+                    _cutOff = errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR;
+                    continue;
+                }
+                data += written;
+                left -= written;
+            }
+        }
+        ::close(descriptor);
+        _done = true;
+    }
+
+    std::atomic<bool> _cutOff{false};
+    std::atomic<bool> _done{false};
+    std::thread _thread;
+};
+
+// A loopback connection to the port made with the system's calls; -1 when none could be made.
+int connectTo(quint16 port) {
+    const int descriptor = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (descriptor < 0) return -1;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(descriptor, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        ::close(descriptor);
+        return -1;
+    }
+    return descriptor;
+}
+
+// Keeps the descriptors of accepted connections raw, for peers that write with the system's calls.
+class RawServer : public QTcpServer {
+public:
+    std::vector<int> accepted;
+
+protected:
+    void incomingConnection(qintptr descriptor) override { accepted.push_back(int(descriptor)); }
+};
+
+// The rows that a peer floods the window with up to its limit.
+const int rowsPerPeer = 400000;
+
+// What a flooding peer writes, again and again: the peer's number tells peers apart in the rows that arrive.
+std::function<QByteArray()> floodOf(const QString& kind, int peer) {
+    if (kind == "zero-ended messages") {
+        // Each zero byte ends a message: a read keeps its text up to the first of them.
+        QByteArray messages;
+        for (int i = 0; i < 1024; ++i) messages += peer == 0 ? QByteArray("1 2\n\0", 5) : QByteArray("3 4\n\0", 5);
+        return [messages]() { return messages; };
+    }
+    if (kind == "random bytes") {
+        auto random = std::make_shared<QRandomGenerator>(quint32(1234 + peer));
+        return [random]() {
+            QByteArray bytes(64 * 1024, Qt::Uninitialized);
+            random->fillRange(reinterpret_cast<quint32*>(bytes.data()), bytes.size() / 4);
+            return bytes;
+        };
+    }
+    // Rows counted from 0, in digits for the first peer and in the letters a to j for the second, so that every
+    // piece of a row shows whose it is: more than the limit from each peer.
+    auto number = std::make_shared<int>(0);
+    return [number, peer]() {
+        QByteArray rows;
+        for (int i = 0; i < 1000 && *number < rowsPerPeer; ++i, ++*number) {
+            QByteArray row = QByteArray::number(*number);
+            if (peer == 1) {
+                for (char& digit : row) digit = char('a' + (digit - '0'));
+            }
+            rows += row + '\n';
+        }
+        return rows;
+    };
+}
+
+// The rows of one peer's flood to the limit, as floodOf writes them, joined without line ends.
+QString rowsOfPeer(int peer, int count) {
+    QString rows;
+    for (int number = 0; number < count; ++number) {
+        QString row = QString::number(number);
+        if (peer == 1) {
+            for (QChar& digit : row) digit = QChar('a' + (digit.unicode() - '0'));
+        }
+        rows += row;
+    }
+    return rows;
+}
 
 // A controller with a two-input engine and a simulation window bound to it.
 struct Window {
@@ -355,16 +517,16 @@ private slots:
         peer->write(bytes);
         QVERIFY(waitFor([&]() { return peer->bytesToWrite() == 0; }, 30000));
         peer->disconnectFromHost();
-        // Everything sent has been taken once the window has no connection left.
+        // Everything sent has been read once the window has no connection left.
         if (source == "server") {
             auto* connections = window.child<QLabel>("lbl_connections");
             QVERIFY(waitFor([&]() {
                 window.simulation->onEachSecond();
                 return connections->text() == "0";
             }));
-        } else {
-            QVERIFY(waitFor([&]() { return responder.pending() == 0; }));
         }
+        // The window takes received rows in over several turns: it has reached the limits once it says so.
+        QVERIFY(waitFor([&]() { return responder.pending() == 0; }));
         QCoreApplication::processEvents();
         tick.stop();
 
@@ -386,7 +548,157 @@ private slots:
         const qint64 bound = limits.rows * 512 + limits.characters * 4 + margin;
         qInfo("resident memory grew by %lld bytes at most (bound %lld); the longest pause was %lld ms", peak - before,
               bound, longestPause);
-        if (residentMemoryTells) QVERIFY2(peak - before <= bound, qPrintable(QString::number(peak - before)));
+        if (!cannotMeasureMemory().isEmpty()) QSKIP(qPrintable("memory not measured: " + cannotMeasureMemory()));
+        QVERIFY2(peak - before <= bound, qPrintable(QString::number(peak - before)));
+    }
+
+    void floodingPeers_data() {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("kind");
+        for (const char* source : {"server", "client"}) {
+            for (const char* kind : {"zero-ended messages", "random bytes", "rows to the limit"}) {
+                QTest::newRow(qPrintable(QString("%1, %2").arg(source, kind))) << QString(source) << QString(kind);
+            }
+        }
+    }
+
+    // Peers that send as fast as they can, two at the server and one at the client, each on a thread of its own:
+    // the window keeps answering, memory stays bounded, the connections stay open and the rows within the limits
+    // arrive in order.
+    void floodingPeers() {
+        QFETCH(QString, source);
+        QFETCH(QString, kind);
+        ModalResponder responder;
+        responder.setFailOnUnexpected(false);
+        Window window;
+        // Lowered, yet with room for more rows than the sockets hold back at once.
+        Simulation::Limits limits;
+        limits.characters = 4 * 1024 * 1024;
+        limits.rows = 250000;
+        window.simulation->setLimits(limits);
+        window.simulation->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.simulation));
+
+        RawServer server;
+        std::vector<int> descriptors;
+        if (source == "server") {
+            const quint16 port = freePort();
+            QVERIFY(port != 0);
+            window.choose("server", port);
+            window.action()->click();
+            QCOMPARE(window.action()->toolTip(), QString("stop server"));
+            for (int peer = 0; peer < 2; ++peer) descriptors.push_back(connectTo(port));
+        } else {
+            QVERIFY(listenOnFreePort(server, QHostAddress::LocalHost));
+            window.choose("client", server.serverPort(), "127.0.0.1");
+            window.action()->click();
+            QCOMPARE(window.action()->toolTip(), QString("stop client"));
+            QVERIFY(waitFor([&]() { return !server.accepted.empty(); }));
+            descriptors = server.accepted;
+        }
+        for (int descriptor : descriptors) QVERIFY(descriptor >= 0);
+
+        const int milliseconds = kind == "rows to the limit" ? 20000 : 2000;
+        std::vector<std::unique_ptr<FloodingPeer>> peers;
+        Watch watch;
+        for (std::size_t peer = 0; peer < descriptors.size(); ++peer) {
+            peers.emplace_back(new FloodingPeer(descriptors[peer], floodOf(kind, int(peer)), milliseconds));
+        }
+        if (source == "server") {
+            auto* connections = window.child<QLabel>("lbl_connections");
+            QVERIFY(waitFor([&]() {
+                window.simulation->onEachSecond();
+                return connections->text() == "2";
+            }));
+        }
+        // The peers end by themselves, the window's thread serving its events meanwhile as it would.
+        QVERIFY(waitFor(
+            [&]() { return std::all_of(peers.begin(), peers.end(), [](const auto& peer) { return peer->done(); }); },
+            milliseconds + 10000));
+        for (auto& peer : peers) peer->join();
+        if (kind == "rows to the limit") {
+            QVERIFY(waitFor([&]() { return window.editor()->blockCount() >= int(limits.rows); }, 20000));
+        }
+        // Whatever the sockets still held is taken in meanwhile.
+        QTest::qWait(300);
+        ovqt::test::saveScreenshot(window.simulation, "simulation-flooded-" + source + "-" + kind.section(' ', 0, 0));
+        const qint64 longestWait = watch.longestWait();
+        const qint64 growth = watch.growth();
+
+        for (auto& peer : peers) QVERIFY2(!peer->cutOff(), "the window closed a flooding peer's connection");
+        QVERIFY2(longestWait < 1000, qPrintable(QString("the window's thread stood still for %1 ms").arg(longestWait)));
+        const QStringList rows = window.editor()->toPlainText().split('\n');
+        QVERIFY(rows.size() <= limits.rows);
+        if (kind == "zero-ended messages") {
+            // Whole messages or the pieces of them that reads cut off, never two run together.
+            static const QRegularExpression piece("^(1 2|1|2|3 4|3|4|)$");
+            for (const QString& row : rows) QVERIFY2(piece.match(row).hasMatch(), qPrintable(row));
+            QVERIFY(rows.size() > 1);
+        } else if (kind == "rows to the limit") {
+            QCOMPARE(rows.size(), int(limits.rows));
+            // Each peer's rows are the first it sent, in order; a row split over two reads counts as two.
+            for (std::size_t peer = 0; peer < peers.size(); ++peer) {
+                static const QRegularExpression digits("^[0-9]+$");
+                static const QRegularExpression letters("^[a-j]+$");
+                QString kept;
+                for (const QString& row : rows) {
+                    const bool ofPeer = (peer == 0 ? digits : letters).match(row).hasMatch();
+                    QVERIFY2(ofPeer || (peer == 0 ? letters : digits).match(row).hasMatch(), qPrintable(row));
+                    if (ofPeer) kept += row;
+                }
+                QVERIFY(!kept.isEmpty());
+                QVERIFY2(rowsOfPeer(int(peer), rowsPerPeer).startsWith(kept), qPrintable(kept.right(40)));
+            }
+            int limitMessages = 0;
+            for (const ModalResponder::Seen& seen : responder.seen()) {
+                if (seen.header.contains("Simulation data reached its limits")) ++limitMessages;
+            }
+            QCOMPARE(limitMessages, 1);
+        }
+        for (const ModalResponder::Seen& seen : responder.seen()) {
+            QVERIFY2(seen.header.contains("Simulation data reached its limits") ||
+                         (source == "client" && seen.header.contains("no longer connected to the server")),
+                     qPrintable(seen.header));
+        }
+
+        // The editor's rows and text at the limits, the messages waiting to be taken in, and a margin for the
+        // sockets' buffers and the peers' own data.
+        const qint64 bound =
+            limits.rows * 512 + limits.characters * 4 + 4 * ovqt::detail::MessageInbox::pendingLimit + 32 * 1024 * 1024;
+        qInfo("the longest wait was %lld ms; resident memory grew by %lld bytes at most (bound %lld)", longestWait,
+              growth, bound);
+        if (!cannotMeasureMemory().isEmpty()) QSKIP(qPrintable("memory not measured: " + cannotMeasureMemory()));
+        QVERIFY2(growth <= bound, qPrintable(QString::number(growth)));
+    }
+
+    void receivedMessagesBecomeRows_data() {
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<QString>("rows");
+        QTest::newRow("each message its own rows") << QStringList({"1 2", "3 4\n5 6", "7 8"}) << "1 2\n3 4\n5 6\n7 8";
+        QTest::newRow("an empty message an empty row") << QStringList({"1 2", "", "3 4"}) << "1 2\n\n3 4";
+        QTest::newRow("an empty message first") << QStringList({"", "1 2"}) << "\n1 2";
+        QString many;
+        for (int row = 0; row < 6000; ++row) many += "1 2 3 4\n";
+        many += "5 6";
+        QTest::newRow("a message of many rows") << QStringList({many, "7 8"}) << many + "\n7 8";
+        const QString longRow(60000, QLatin1Char('9'));
+        QTest::newRow("rows longer than the editor takes at once")
+            << QStringList({"1 2\n" + longRow, longRow, "3 4"}) << "1 2\n" + longRow + "\n" + longRow + "\n3 4";
+    }
+
+    // However the messages are taken in, the editor gets the rows that appending them one by one gives, and the
+    // last of them is applied.
+    void receivedMessagesBecomeRows() {
+        QFETCH(QStringList, messages);
+        QFETCH(QString, rows);
+        ModalResponder responder;
+        Window window;
+        for (const QString& message : messages) window.simulation->onReceiveMessage(message);
+        QTRY_COMPARE(window.editor()->toPlainText().size(), rows.size());
+        QVERIFY(window.editor()->toPlainText() == rows);
+        const int count = rows.count('\n') + 1;
+        QCOMPARE(window.child<QLabel>("lbl_position")->text(), QString("%1/%1").arg(count));
+        QVERIFY(responder.seen().isEmpty());
     }
 
     void stopDuringTheConnectionWait_data() {

@@ -87,8 +87,8 @@ inline void checkBackPressure(QTcpSocket& peer, const QStringList& messages,
     while (peer.bytesToWrite() > 0 && peer.waitForBytesWritten(300)) {
     }
     QThread::msleep(100);
-    // At most one message of 64 KiB characters beyond the limit.
-    const qint64 bound = detail::MessageInbox::pendingLimit + 2 * 64 * 1024;
+    // At most one message of 64 KiB characters beyond the limit, and what a message costs besides its text.
+    const qint64 bound = detail::MessageInbox::pendingLimit + 2 * 64 * 1024 + 1024;
     QVERIFY2(pendingBytes() <= bound, qPrintable(QString::number(pendingBytes())));
     if (whileFull) whileFull();
     peer.disconnectFromHost();
@@ -109,6 +109,44 @@ inline void checkBackPressure(QTcpSocket& peer, const QStringList& messages,
     QCOMPARE(all.size(), size);
     QVERIFY(all == QString::fromLatin1(bytes));
     QCOMPARE(pendingBytes(), qint64(0));
+}
+
+// Writes tiny zero-ended messages, far more bytes than the receiving side holds back, while this thread hands
+// nothing on: the bytes read count, not the little text kept of them, so the peer cannot write them all. Once this
+// thread takes messages again, everything is read, each message the text before its first zero byte.
+inline void checkZeroEndedFlood(QTcpSocket& peer, const QStringList& messages,
+                                const std::function<qint64()>& pendingBytes) {
+    QByteArray bytes;
+    for (int i = 0; bytes.size() < 32 * 1024 * 1024; ++i) bytes += QByteArray("1 2\n\0", 5);
+    const int before = messages.size();
+    peer.write(bytes);
+    while (peer.bytesToWrite() > 0 && peer.waitForBytesWritten(300)) {
+    }
+    QVERIFY2(peer.bytesToWrite() > 0, "a peer of tiny messages wrote all it had while nothing was handed on");
+    const qint64 bound = detail::MessageInbox::pendingLimit + 2 * 64 * 1024 + 1024;
+    QVERIFY2(pendingBytes() <= bound, qPrintable(QString::number(pendingBytes())));
+    QVERIFY(waitFor([&]() { return peer.bytesToWrite() == 0; }, 30000));
+    peer.disconnectFromHost();
+    QVERIFY(waitFor([&]() { return pendingBytes() == 0; }));
+    // Messages start wherever a read starts: whole messages or their ends, never two run together.
+    static const QStringList pieces{"1 2", "1", "2", ""};
+    QVERIFY(messages.size() > before);
+    for (int i = before; i < messages.size(); ++i) QVERIFY2(pieces.contains(messages[i]), qPrintable(messages[i]));
+}
+
+// While the receiver says it holds as much as the inbox may, the peer's text waits unread; it arrives once the
+// receiver has taken in what it held.
+inline void checkReceiverBacklog(QTcpSocket& peer, const QStringList& messages,
+                                 const std::function<void(qint64)>& setReceiverBacklog) {
+    const int before = messages.size();
+    setReceiverBacklog(detail::MessageInbox::pendingLimit);
+    peer.write("1 2");
+    QVERIFY(peer.waitForBytesWritten(1000));
+    QTest::qWait(300);
+    QCOMPARE(messages.size(), before);
+    setReceiverBacklog(0);
+    QVERIFY(waitFor([&]() { return messages.size() > before; }));
+    QCOMPARE(messages.mid(before), QStringList({"1 2"}));
 }
 
 }  // namespace test
