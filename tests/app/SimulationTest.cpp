@@ -933,6 +933,9 @@ private slots:
         if (source == "peer") bench.simulation.onReceiveMessage(ovqt::PlainTextTranslator().translate(text));
         if (source == "received") bench.simulation.onReceiveMessage(text);
 
+        // Received rows reach the editor in a later turn of the event loop.
+        QTRY_COMPARE(bench.editor()->blockCount(), rows);
+        QCoreApplication::processEvents();
         QCOMPARE(bench.editor()->blockCount(), rows);
         QCOMPARE(bench.editor()->document()->lastBlock().text(), lastRow);
         QTRY_COMPARE(responder.seen().size(), box.isEmpty() ? 0 : 1);
