@@ -147,16 +147,16 @@ QString extensionFor(const QString& filter) {
     return QString();
 }
 
-// A shown text outlives the window that asked for it: a window deleted once closed takes its children along,
-// and the user may still be reading the text. Such a window hands it on to the first window above that stays,
-// or, with none, leaves it standing alone.
+// A shown text outlives the widget that asked for it: views are made anew when the engine changes, and a window
+// deleted once closed takes its children along, while the user may still be reading the text. It is handed to
+// the first window at or above the widget that stays, or, with none, stands alone.
 QWidget* lastingParent(QWidget* parent) {
-    for (QWidget* window = parent ? parent->window() : nullptr;
-         window != nullptr && window->testAttribute(Qt::WA_DeleteOnClose);
-         window = parent ? parent->window() : nullptr) {
-        parent = window->parentWidget();
+    QWidget* window = parent ? parent->window() : nullptr;
+    while (window != nullptr && window->testAttribute(Qt::WA_DeleteOnClose)) {
+        QWidget* above = window->parentWidget();
+        window = above ? above->window() : nullptr;
     }
-    return parent;
+    return window;
 }
 
 template <class T>

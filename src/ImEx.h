@@ -36,8 +36,8 @@ public:
     QString text() const;
     QTextEdit* editor() const { return _editor; }
 
-    // A new export window, a tool window owned by parent, already shown and deleted once closed. A parent in a
-    // window that is itself deleted once closed hands it on to the window above (or to none).
+    // A new export window, already shown and deleted once closed: a tool window owned by the window of parent,
+    // or by the first one above it that is not itself deleted once closed (or by none).
     static ImEx* showExport(int language, const QString& text, QWidget* parent, bool modal);
     // The object as OVL text in a new modeless export window of the parent.
     static ImEx* showOvl(QWidget* parent, const ov::Engine* engine);

@@ -159,7 +159,7 @@ struct Handler {
     std::function<void()> run;
     // Answers the box; unused for a menu, and a file dialog chooses the file the test names.
     std::function<void(QWidget*)> answer;
-    // Acts on text of its own: a window that still stands saves what it shows.
+    // Acts on text of its own: the window outlives the views and saves what it shows.
     bool ownText = false;
 };
 
@@ -334,7 +334,10 @@ private slots:
             case Loop::FileDialog:
                 responder.answer(handler.target, [&](QWidget* box) {
                     replaceThenAnswer(box, [&](QWidget* dialog) {
-                        static_cast<QFileDialog*>(dialog)->selectFile(written);
+                        // Typed as the user would: selectFile leaves alone a name field that has the focus.
+                        auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+                        QVERIFY(name);
+                        name->setText(written);
                         QMetaObject::invokeMethod(dialog, "accept");
                     });
                 });
@@ -350,7 +353,8 @@ private slots:
         QCOMPARE(ovlOf(controller()->engine()), _newText);
         QVERIFY(!mainWindow()->isEngineModified());
         if (handler.ownText) {
-            QVERIFY(!QFile::exists(written) || ovqt::test::bytesOf(written).startsWith("InputVariable: a\n"));
+            // The window outlived the views, and saved the text it showed, not the new engine's.
+            QVERIFY(ovqt::test::bytesOf(written).startsWith("InputVariable: a\n"));
         } else {
             QVERIFY(!QFile::exists(written));
             QVERIFY2(responder.unexpected().isEmpty(), qPrintable(responder.unexpected().join("; ")));

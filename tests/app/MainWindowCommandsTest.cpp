@@ -11,12 +11,15 @@
 #include "OvdExporter.h"
 #include "QtOvinta.h"
 #include "RScriptExporter.h"
+#include "RuleBlockController.h"
+#include "RuleBlocks.h"
 #include "ScalarSpinBox.h"
 #include "Settings.h"
 #include "Simulation.h"
 #include "Surface.h"
 #include "VariableController.h"
 #include "VariableEditor.h"
+#include "Variables.h"
 
 #include "support/TestMain.h"
 
@@ -456,6 +459,49 @@ private slots:
         QVERIFY(tool->close());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!tool);
+        QVERIFY(text);
+        QVERIFY(text->isVisible());
+        QCOMPARE(text->text(), words);
+        QCOMPARE(text->parentWidget(), &window);
+
+        QVERIFY(text->close());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!text);
+    }
+
+    // The views in the main window are made anew when the engine is replaced: a text one of them showed stays open
+    // with what it showed, a window of the main window and not a child of the view.
+    void shownTextOutlivesTheViewThatShowedIt_data() {
+        QTest::addColumn<bool>("ruleBlock");
+        QTest::addColumn<QString>("heading");
+        QTest::newRow("variable view") << false << QString("InputVariable: temperature\n");
+        QTest::newRow("rule block view") << true << QString("RuleBlock: \n");
+    }
+    void shownTextOutlivesTheViewThatShowedIt() {
+        QFETCH(bool, ruleBlock);
+        QFETCH(QString, heading);
+        ovqt::QtOvinta window;
+        window.setEngine(heater());
+        ovqt::EngineController* engine = window.engineController();
+        QPointer<QWidget> view;
+        const QWidgetList shown = QApplication::topLevelWidgets();
+        if (ruleBlock) {
+            ovqt::RuleBlockController* block = engine->ruleBlockPanel()->controllers().at(0);
+            view = block;
+            block->onChooseAction("Ovinta Language...");
+        } else {
+            ovqt::VariableController* variable = engine->inputPanel()->controllers().at(0);
+            view = variable;
+            variable->onChooseAction("Ovinta Language...");
+        }
+        QPointer<ovqt::ImEx> text = qobject_cast<ovqt::ImEx*>(newWindow(shown));
+        QVERIFY(text);
+        const QString words = text->text();
+        QVERIFY2(words.startsWith(heading), qPrintable(words));
+
+        QVERIFY(window.setEngine(ov::OvlImporter("\n").fromString(mixedConnectors)));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!view);
         QVERIFY(text);
         QVERIFY(text->isVisible());
         QCOMPARE(text->text(), words);
