@@ -653,6 +653,15 @@ void SurfaceTest::screenshot() {
     // The progress bar was hidden at the end: let the layout give its room back before the picture.
     QTest::qWait(100);
     QVERIFY(!ovqt::test::saveScreenshot(&surface, "Surface").isEmpty());
+
+    // A picture larger than the view, stretched to it.
+    child<QSpinBox>(&surface, "sbx_width")->setValue(1024);
+    child<QSpinBox>(&surface, "sbx_height")->setValue(1024);
+    child<QCheckBox>(&surface, "ckx_stretch")->setChecked(true);
+    child<QPushButton>(&surface, "btn_generate")->click();
+    QCOMPARE(canvasImage(surface).size(), QSize(1024, 1024));
+    QTest::qWait(100);
+    QVERIFY(!ovqt::test::saveScreenshot(&surface, "Surface stretched").isEmpty());
 }
 
 OVQT_TEST_MAIN(SurfaceTest)
