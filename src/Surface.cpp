@@ -641,6 +641,10 @@ void Surface::setWidthOfContours(int width) {
 
 void Surface::onStretchSurface(bool stretch) {
     _ui->canvas->setScaledContents(stretch);
+    // A label asks for at least its picture's size, so a picture larger than the view would bring scroll bars
+    // and show its corner only: stretched, the canvas takes the view's size whatever the picture's.
+    const QSizePolicy::Policy policy = stretch ? QSizePolicy::Ignored : QSizePolicy::Expanding;
+    _ui->canvas->setSizePolicy(policy, policy);
     Settings().setValue("Surface/stretchSurface", stretch);
 }
 

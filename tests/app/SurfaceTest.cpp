@@ -19,6 +19,9 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -120,6 +123,33 @@ void storeColors(const QString& minimum, const QString& maximum, const QString& 
     settings.setValue("Surface/contourColor", contour);
 }
 
+// The read-out of the canvas at a point of the scroll area's view.
+QString readOutAt(Surface& surface, const QPoint& inView) {
+    auto* canvas = child<QLabel>(&surface, "canvas");
+    const QPoint at = canvas->mapFrom(child<QScrollArea>(&surface, "scrollArea")->viewport(), inView);
+    QMouseEvent move(QEvent::MouseMove, at, canvas->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(canvas, &move);
+    return ovqt::Operation::permanentToolTips() ? QToolTip::text() : canvas->toolTip();
+}
+
+// The two inputs a read-out "(x, y) = z" names.
+QPointF inputsOf(const QString& readOut) {
+    const QRegularExpressionMatch match = QRegularExpression("^\\((.*), (.*)\\) = (.*)$").match(readOut);
+    if (!match.hasMatch()) return QPointF(notANumber, notANumber);
+    return QPointF(match.captured(1).toDouble(), match.captured(2).toDouble());
+}
+
+// Smooth scaling blends neighbouring pixels: a colour close to the expected one is the same place.
+bool nearColour(QRgb seen, QRgb expected) {
+    return std::abs(qRed(seen) - qRed(expected)) <= 8 && std::abs(qGreen(seen) - qGreen(expected)) <= 8 &&
+           std::abs(qBlue(seen) - qBlue(expected)) <= 8;
+}
+
+// Layouts settle through posted requests, each of which may post the next.
+void settleLayouts() {
+    for (int k = 0; k < 10; ++k) QCoreApplication::sendPostedEvents();
+}
+
 QStringList warnings;
 void collectWarnings(QtMsgType type, const QMessageLogContext&, const QString& message) {
     if (type != QtDebugMsg && type != QtInfoMsg) warnings.append(message);
@@ -150,6 +180,9 @@ private slots:
     void qwtAsksOnlyInsideTheGrid();
     void readOutShowsThePointUnderTheMouse();
     void readOutStaysEmptyWhenThePictureHasNoExtent();
+    void stretchedPictureFillsTheView_data();
+    void stretchedPictureFillsTheView();
+    void unstretchedLargePictureScrolls();
     void titleNamesTheVariables();
     void generateWithoutInputsComplains();
     void swapExchangesTheRangesAndRegenerates();
@@ -417,6 +450,107 @@ void SurfaceTest::readOutStaysEmptyWhenThePictureHasNoExtent() {
         QVERIFY(canvas->toolTip().isEmpty());
 }
 
+void SurfaceTest::stretchedPictureFillsTheView_data() {
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::newRow("128 px") << 128 << 128;
+    QTest::newRow("1024 px") << 1024 << 1024;
+    QTest::newRow("1024 x 64 px") << 1024 << 64;
+    QTest::newRow("4096 x 128 px") << 4096 << 128;
+}
+
+void SurfaceTest::stretchedPictureFillsTheView() {
+    QFETCH(int, width);
+    QFETCH(int, height);
+    storeColors("#000000", "#ffffff", "#00ff00");
+    ovqt::Settings().setValue("Surface/contours", 0);
+    // Four corners of four greys: top left 2/3, top right 1, bottom left 0, bottom right 1/3.
+    FormulaEngine engine([](double a, double b) { return a + 2 * b; });
+    // Stretched as the window starts, from the setting a former window stored.
+    ovqt::Settings().setValue("Surface/stretchSurface", true);
+    Surface surface;
+    QVERIFY(child<QCheckBox>(&surface, "ckx_stretch")->isChecked());
+    surface.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&surface));
+    generate(surface, engine, width, height);
+    const QImage& image = surface.image();
+    QCOMPARE(image.size(), QSize(width, height));
+
+    auto* area = child<QScrollArea>(&surface, "scrollArea");
+    QWidget* view = area->viewport();
+    auto* canvas = child<QLabel>(&surface, "canvas");
+    // Resized while stretched, larger and back, the picture follows the view.
+    const QSize first = surface.size();
+    for (const QSize& size : {first, first + QSize(240, 160), first}) {
+        surface.resize(size);
+        QTRY_COMPARE_WITH_TIMEOUT(surface.size(), size, 5000);
+        settleLayouts();
+        const QString at = QString("%1x%2 in %3x%4").arg(width).arg(height).arg(size.width()).arg(size.height());
+
+        QVERIFY2(!area->horizontalScrollBar()->isVisible(), qPrintable(at));
+        QVERIFY2(!area->verticalScrollBar()->isVisible(), qPrintable(at));
+        QCOMPARE(QRect(canvas->mapTo(view, QPoint(0, 0)), canvas->size()), view->rect());
+
+        const QImage shown = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        // Inside the canvas' frame of one pixel.
+        const QRect inside = view->rect().adjusted(2, 2, -2, -2);
+        QVERIFY2(nearColour(shown.pixel(inside.topLeft()), image.pixel(0, 0)), qPrintable(at));
+        QVERIFY2(nearColour(shown.pixel(inside.topRight()), image.pixel(width - 1, 0)), qPrintable(at));
+        QVERIFY2(nearColour(shown.pixel(inside.bottomLeft()), image.pixel(0, height - 1)), qPrintable(at));
+        QVERIFY2(nearColour(shown.pixel(inside.bottomRight()), image.pixel(width - 1, height - 1)), qPrintable(at));
+        QVERIFY2(nearColour(shown.pixel(inside.center()), image.pixel(width / 2, height / 2)), qPrintable(at));
+
+        // The read-out names the inputs of the place under the mouse: x from 0 at the left to 1 at the right,
+        // y from 1 at the top to 0 at the bottom.
+        const QList<QPointF> fractions{{0, 0}, {1, 1}, {1, 0}, {0, 1}, {0.5, 0.5}, {0.25, 0.75}};
+        for (const QPointF& fraction : fractions) {
+            const QPoint mouse(inside.left() + qRound(fraction.x() * inside.width()),
+                               inside.top() + qRound(fraction.y() * inside.height()));
+            const QString readOut = readOutAt(surface, mouse);
+            const QPointF inputs = inputsOf(readOut);
+            const QString where = at + ": at " + QString::number(mouse.x()) + "," + QString::number(mouse.y()) +
+                                  " the read-out is " + readOut;
+            QVERIFY2(std::abs(inputs.x() - fraction.x()) <= 0.02, qPrintable(where));
+            QVERIFY2(std::abs(inputs.y() - (1 - fraction.y())) <= 0.02, qPrintable(where));
+        }
+        if (size == first)
+            QVERIFY(!ovqt::test::saveScreenshot(&surface, QString("Surface stretched %1x%2").arg(width).arg(height))
+                         .isEmpty());
+    }
+}
+
+void SurfaceTest::unstretchedLargePictureScrolls() {
+    storeColors("#000000", "#ffffff", "#00ff00");
+    FormulaEngine engine([](double a, double b) { return a + 2 * b; });
+    Surface surface;
+    surface.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&surface));
+    generate(surface, engine, 1024, 1024);
+    auto* area = child<QScrollArea>(&surface, "scrollArea");
+    auto* canvas = child<QLabel>(&surface, "canvas");
+    auto* stretch = child<QCheckBox>(&surface, "ckx_stretch");
+
+    settleLayouts();
+    // At its size in pixels, with scroll bars to reach the rest.
+    QVERIFY(area->horizontalScrollBar()->isVisible());
+    QVERIFY(area->verticalScrollBar()->isVisible());
+    QVERIFY(canvas->width() >= 1024 && canvas->height() >= 1024);
+    QVERIFY(!ovqt::test::saveScreenshot(&surface, "Surface unstretched 1024x1024").isEmpty());
+
+    stretch->setChecked(true);
+    settleLayouts();
+    QVERIFY(!area->horizontalScrollBar()->isVisible());
+    QVERIFY(!area->verticalScrollBar()->isVisible());
+    QCOMPARE(canvas->size(), area->viewport()->size());
+
+    stretch->setChecked(false);
+    settleLayouts();
+    QVERIFY(area->horizontalScrollBar()->isVisible());
+    QVERIFY(area->verticalScrollBar()->isVisible());
+    QVERIFY(canvas->width() >= 1024 && canvas->height() >= 1024);
+    QCOMPARE(canvas->pixmap(Qt::ReturnByValue).size(), QSize(1024, 1024));
+}
+
 void SurfaceTest::titleNamesTheVariables() {
     ov::Engine engine;
     engine.addInputVariable(new ov::InputVariable("X", -inf, inf));
@@ -519,6 +653,15 @@ void SurfaceTest::screenshot() {
     // The progress bar was hidden at the end: let the layout give its room back before the picture.
     QTest::qWait(100);
     QVERIFY(!ovqt::test::saveScreenshot(&surface, "Surface").isEmpty());
+
+    // A picture larger than the view, stretched to it.
+    child<QSpinBox>(&surface, "sbx_width")->setValue(1024);
+    child<QSpinBox>(&surface, "sbx_height")->setValue(1024);
+    child<QCheckBox>(&surface, "ckx_stretch")->setChecked(true);
+    child<QPushButton>(&surface, "btn_generate")->click();
+    QCOMPARE(canvasImage(surface).size(), QSize(1024, 1024));
+    QTest::qWait(100);
+    QVERIFY(!ovqt::test::saveScreenshot(&surface, "Surface stretched").isEmpty());
 }
 
 OVQT_TEST_MAIN(SurfaceTest)
