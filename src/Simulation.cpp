@@ -201,6 +201,8 @@ Simulation::Simulation(QWidget* parent) : QWidget(parent), _ui(new Ui::Simulatio
     connect(_ui->btn_repeat, &QToolButton::clicked, this, &Simulation::onRepeat);
     connect(_ui->btn_shuffle, &QToolButton::clicked, this, &Simulation::onShuffle);
     connect(_ui->btn_clear, &QToolButton::clicked, _ui->pteInputs, &QPlainTextEdit::clear);
+    // Received rows still waiting would fill the emptied editor again.
+    connect(_ui->btn_clear, &QToolButton::clicked, this, &Simulation::dropReceived);
     connect(_ui->sbx_frameRate, QOverload<int>::of(&QSpinBox::valueChanged), this, &Simulation::onChangeFrameRate);
     connect(_ui->pteInputs, &QPlainTextEdit::cursorPositionChanged, this, &Simulation::onCursorChanged);
     QWidget* viewport = _ui->pteInputs->viewport();
@@ -231,14 +233,22 @@ Simulation::~Simulation() {
 }
 
 void Simulation::setEngineController(EngineController* controller) {
-    if (_controller) disconnect(_controller, &EngineController::beforeChangeEngine, this, &Simulation::stop);
+    if (_controller) {
+        disconnect(_controller, &EngineController::beforeChangeEngine, this, &Simulation::stop);
+        disconnect(_controller, &EngineController::beforeChangeEngine, this, &Simulation::dropReceived);
+    }
     _controller = controller;
     stopWatchingFile();
     _readPosition = 0;
     _ui->pteInputs->clear();
+    dropReceived();
     _frames = 0;
     _framesAtLastSecond = 0;
-    if (_controller) connect(_controller, &EngineController::beforeChangeEngine, this, &Simulation::stop);
+    if (_controller) {
+        connect(_controller, &EngineController::beforeChangeEngine, this, &Simulation::stop);
+        // Replacing the engine ends the work on it: received rows still waiting for the editor go with it.
+        connect(_controller, &EngineController::beforeChangeEngine, this, &Simulation::dropReceived);
+    }
     _secondTimer.start();
 }
 
@@ -251,6 +261,8 @@ QColor Simulation::rowBackground(int row) const {
 void Simulation::setLimits(const Limits& limits) { _limits = limits; }
 
 const Simulation::Limits& Simulation::limits() const { return _limits; }
+
+qint64 Simulation::receivedBacklog() const { return _receivedCost; }
 
 std::vector<VariableController*> Simulation::inputViews() const {
     Variables* panel = _controller ? _controller->inputPanel() : nullptr;
@@ -445,6 +457,7 @@ bool Simulation::loadFile() {
                           path + "\n\n" + limitsText(_limits));
         return false;
     }
+    dropReceived();
     _ui->pteInputs->setPlainText(text);
     _rowsDropped = false;
     return true;
@@ -630,6 +643,8 @@ void Simulation::stopServer() {
         disconnect(_server.get(), &ServerSocket::receivedInputValues, this, &Simulation::onReceiveMessage);
         _server.reset();
     }
+    // Whatever the server received and the editor has not yet taken ends with it.
+    dropReceived();
     _ui->btn_action->setIcon(QIcon(":/start.png"));
     _ui->btn_action->setToolTip("start server");
     _ui->lbl_led->setPixmap(QPixmap(":/led-red.png"));
@@ -678,7 +693,7 @@ void Simulation::startClient() {
     _ui->sbx_port->setEnabled(false);
 }
 
-void Simulation::stopClient() {
+void Simulation::stopClient(Received received) {
     if (_client) {
         disconnect(_client.get(), &ClientSocket::receivedMessage, this, &Simulation::onReceiveMessage);
         disconnect(_client.get(), &ClientSocket::socketConnectionEvent, this, &Simulation::onConnectionEvent);
@@ -692,6 +707,7 @@ void Simulation::stopClient() {
             _client.reset();
         }
     }
+    if (received == Received::Drop) dropReceived();
     _ui->btn_action->setIcon(QIcon(":/start.png"));
     _ui->btn_action->setToolTip("start client");
     _ui->lbl_led->setPixmap(QPixmap(":/led-red.png"));
@@ -706,11 +722,15 @@ bool Simulation::isClientConnected() const { return _client && _client->isConnec
 
 void Simulation::onConnectionEvent() {
     if (_ui->cbx_datasource->currentText() != "client" || !_client || _client->isConnected()) return;
-    stopClient();
+    // The peer left: the rows it sent before still come.
+    stopClient(Received::Keep);
     connectionError(this, "The simulation is no longer connected to the server.");
 }
 
 void Simulation::onReceiveMessage(const QString& message) {
+    // Only the running server or client feeds the editor: a stopped one may still have messages under way.
+    const QObject* from = sender();
+    if (from && from != _server.get() && from != _client.get()) return;
     if (dropsRows()) return;
     // Taken in a later turn, joined with whatever else came meanwhile: a peer's tiny messages cost one append
     // together, not one each.
@@ -791,6 +811,13 @@ QString Simulation::takeReceived(int characters) {
 void Simulation::reportBacklog() {
     if (_server) _server->setReceiverBacklog(_receivedCost);
     if (_client) _client->setReceiverBacklog(_receivedCost);
+}
+
+void Simulation::dropReceived() {
+    // An append still posted finds nothing to take.
+    _received.clear();
+    _receivedCost = 0;
+    reportBacklog();
 }
 
 int Simulation::fittingLength(const QString& rows) const {

@@ -71,6 +71,8 @@ public:
     // Tests lower the limits to reach them quickly.
     void setLimits(const Limits& limits);
     const Limits& limits() const;
+    // What the received text not yet in the editor costs, as the sockets count it: 0 when none waits.
+    qint64 receivedBacklog() const;
 
 public slots:
     void onChangeEngine();
@@ -119,7 +121,9 @@ private:
     void startServer();
     void stopServer();
     void startClient();
-    void stopClient();
+    // A connection lost by the peer keeps the rows already taken from it: they still reach the editor.
+    enum class Received { Drop, Keep };
+    void stopClient(Received received = Received::Drop);
     bool isServerListening() const;
     bool isClientConnected() const;
 
@@ -136,6 +140,8 @@ private:
     QString takeReceived(int characters);
     // Tells the sockets how much received text waits here, so that they stop reading while it is too much.
     void reportBacklog();
+    // Forgets the received text not yet in the editor, once the work it was for has ended, and tells the sockets.
+    void dropReceived();
     // Drops appended rows from now on and says so once.
     void dropRows();
     // Whether appended rows are dropped; emptying the editor lets them in again.

@@ -733,6 +733,97 @@ private slots:
         QCOMPARE(window.action()->toolTip(), stop == "close" ? QString("start client") : QString("start server"));
         QCOMPARE(window.led()->toolTip(), QString("disconnected from server"));
     }
+
+    void stoppedSourceSendsNoMoreRows_data() {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("stop");
+        for (const char* source : {"server", "client"}) {
+            for (const char* stop : {"action button", "source editor"}) {
+                QTest::newRow(qPrintable(QString("%1, %2").arg(source, stop))) << QString(source) << QString(stop);
+            }
+        }
+    }
+
+    // A peer floods the window until it is stopped while the window is behind, then the editor is cleared: the
+    // rows taken in before the stop stay until the clear, and none of the stopped source come after it.
+    void stoppedSourceSendsNoMoreRows() {
+        QFETCH(QString, source);
+        QFETCH(QString, stop);
+        ModalResponder responder;
+        Window window;
+        window.simulation->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.simulation));
+
+        RawServer server;
+        int descriptor = -1;
+        if (source == "server") {
+            const quint16 port = freePort();
+            QVERIFY(port != 0);
+            window.choose("server", port);
+            window.action()->click();
+            QCOMPARE(window.action()->toolTip(), QString("stop server"));
+            descriptor = connectTo(port);
+        } else {
+            QVERIFY(listenOnFreePort(server, QHostAddress::LocalHost));
+            window.choose("client", server.serverPort(), "127.0.0.1");
+            window.action()->click();
+            QCOMPARE(window.action()->toolTip(), QString("stop client"));
+            QVERIFY2(waitFor([&]() { return !server.accepted.empty(); }), "the client's connection was not accepted");
+            descriptor = server.accepted.front();
+        }
+        QVERIFY(descriptor >= 0);
+
+        // Rows without end: the peer writes until the connection is closed, or for longer than the test lasts.
+        auto number = std::make_shared<int>(0);
+        FloodingPeer peer(
+            descriptor,
+            [number]() {
+                QByteArray rows;
+                for (int i = 0; i < 1000; ++i) rows += QByteArray::number(++*number) + " 1\n";
+                return rows;
+            },
+            15000);
+        QPlainTextEdit* editor = window.editor();
+        // Stopped as soon as the window holds the peer's rows and has more of them waiting, with no event between.
+        const bool behind =
+            waitFor([&]() { return editor->blockCount() > 1 && window.simulation->receivedBacklog() > 0; }, 10000);
+        if (stop == "action button") window.action()->click();
+        if (stop == "source editor") window.child<QComboBox>("cbx_datasource")->setCurrentText("editor");
+        const qint64 backlogAfterStop = window.simulation->receivedBacklog();
+        const QString rowsAtStop = editor->toPlainText();
+        QTest::qWait(300);
+        const QString rowsAfterStop = editor->toPlainText();
+
+        window.child<QToolButton>("btn_clear")->click();
+        // The editor is watched while the window serves events as it would, the peer ending meanwhile.
+        int mostRows = 0;
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 1500) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            mostRows = std::max(mostRows, editor->document()->isEmpty() ? 0 : editor->blockCount());
+        }
+        const bool peerEnded = waitFor([&]() { return peer.done(); }, 20000);
+        peer.join();
+        QCoreApplication::processEvents();
+        ovqt::test::saveScreenshot(window.simulation, "simulation-stopped-" + source + "-" +
+                                                          stop.section(QLatin1Char(' '), 0, 0) + "-cleared");
+
+        QVERIFY2(behind, "the window never held the peer's rows with more of them waiting");
+        QVERIFY2(peerEnded, "the peer did not end");
+        QVERIFY2(peer.cutOff(), "the peer was not sending when the connection was closed");
+        QVERIFY2(rowsAfterStop == rowsAtStop, qPrintable(QString("%1 rows at the stop, %2 rows 300 ms later")
+                                                             .arg(rowsAtStop.count('\n') + 1)
+                                                             .arg(rowsAfterStop.count('\n') + 1)));
+        QVERIFY2(mostRows == 0,
+                 qPrintable(QString("%1 rows of the stopped %2 after the clear").arg(mostRows).arg(source)));
+        QVERIFY(editor->document()->isEmpty());
+        QCOMPARE(backlogAfterStop, qint64(0));
+        QCOMPARE(window.simulation->receivedBacklog(), qint64(0));
+        QCOMPARE(window.action()->toolTip(),
+                 stop == "action button" ? "start " + source : QString("load simulation data from file..."));
+        QVERIFY(responder.seen().isEmpty());
+    }
 };
 
 OVQT_TEST_MAIN(SimulationSocketsTest)

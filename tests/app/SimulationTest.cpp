@@ -968,6 +968,58 @@ private slots:
         QTRY_COMPARE(responder.seen().size(), 1);
     }
 
+    void receivedRowsEndWithTheWork_data() {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("rows");
+        const QString before = "9 9 9";
+        const QString received = "1 2 3\n4 5 6";
+        QTest::newRow("nothing ends it") << "none" << before + "\n" + received;
+        QTest::newRow("playing paused") << "pause" << before + "\n" + received;
+        QTest::newRow("clear") << "clear" << QString();
+        QTest::newRow("file loaded") << "load"
+                                     << "1 1 1\n2 2 2";
+        QTest::newRow("engine replaced") << "engine" << before;
+        QTest::newRow("controller bound anew") << "controller" << QString();
+        QTest::newRow("source changed") << "source" << before;
+        QTest::newRow("window closed") << "close" << before;
+    }
+
+    // Received rows still waiting for the editor when the work ends never reach it afterwards.
+    void receivedRowsEndWithTheWork() {
+        QFETCH(QString, action);
+        QFETCH(QString, rows);
+        QTemporaryDir folder;
+        const QString path = folder.filePath("rows.txt");
+        writeFile(path, "1 1 1\n2 2 2\n");
+        ScriptedFileDialogs dialogs;
+        dialogs.push(path);
+        ModalResponder responder;
+        Bench bench;
+        bench.editor()->setPlainText("9 9 9");
+        bench.play(24, true, false);
+        // Taken in by the editor in a later turn of the event loop.
+        bench.simulation.onReceiveMessage("1 2 3");
+        bench.simulation.onReceiveMessage("4 5 6");
+        const qint64 backlog = bench.simulation.receivedBacklog();
+
+        if (action == "pause") bench.button("btn_playPause")->click();
+        if (action == "clear") bench.button("btn_clear")->click();
+        if (action == "load") bench.button("btn_action")->click();
+        if (action == "engine") bench.controller.setEngine(threeInputEngine().get());
+        if (action == "controller") bench.simulation.setEngineController(&bench.controller);
+        if (action == "source") bench.child<QComboBox>("cbx_datasource")->setCurrentText("file");
+        if (action == "close") bench.simulation.close();
+        const qint64 backlogAfter = bench.simulation.receivedBacklog();
+        QTest::qWait(200);
+        bench.simulation.stop();
+
+        QCOMPARE(bench.editor()->toPlainText(), rows);
+        QVERIFY(backlog > 0);
+        QCOMPARE(backlogAfter, rows.contains("4 5 6") ? backlog : qint64(0));
+        QCOMPARE(bench.simulation.receivedBacklog(), qint64(0));
+        QVERIFY(responder.seen().isEmpty());
+    }
+
     void specialFilesAreRefused_data() {
         QTest::addColumn<QString>("source");
         QTest::addColumn<QString>("special");
