@@ -186,7 +186,8 @@ bool Benchmark::prepare(ov::Benchmark& benchmark) {
     std::ifstream reader;
     if (!Operation::openForReading(path, reader)) {
         MessageBox::error(this, "Benchmark Error",
-                          Operation::preformatted("File to read dataset from could not be opened"), path);
+                          Operation::preformatted("File to read dataset from could not be opened"),
+                          Operation::unopenedFileText(path));
         return false;
     }
     // A large dataset is read between events, with its progress and Cancel once it takes a while; meanwhile a

@@ -26,6 +26,16 @@
 #include <ostream>
 #include <streambuf>
 
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <csignal>
+#include <ctime>
+
+#include <fcntl.h>
+#include <pthread.h>
+#include <unistd.h>
+#endif
+
 namespace ovqt {
 
 namespace {
@@ -86,6 +96,63 @@ private:
     bool _failed = false;
 };
 
+// Opens a device or a pipe where it is. A pipe that no program reads would hold the opening until one comes:
+// it is opened without waiting, which fails at once without a reader, and then written as any file, each write
+// waiting for the reader to take it.
+bool openInPlace(QFile& file, const QString& path, QIODevice::OpenMode mode) {
+#ifdef Q_OS_UNIX
+    int flags = (mode & QIODevice::ReadOnly) ? O_RDWR : O_WRONLY;
+    flags |= (mode & QIODevice::Append) ? O_APPEND : O_TRUNC;
+    int fd;
+    do {
+        fd = ::open(QFile::encodeName(path).constData(), flags | O_NONBLOCK | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return false;
+    const int status = ::fcntl(fd, F_GETFL);
+    if (status == -1 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) == -1 ||
+        !file.open(fd, mode, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
+    return true;
+#else
+    file.setFileName(path);
+    return file.open(mode);
+#endif
+}
+
+// While it lives, a write on this thread to a pipe whose reader has gone fails with EPIPE instead of ending the
+// program by SIGPIPE; such a signal is taken before the thread's mask is restored.
+class PipeSignalBlock {
+public:
+#ifdef Q_OS_UNIX
+    PipeSignalBlock() {
+        sigemptyset(&_pipe);
+        sigaddset(&_pipe, SIGPIPE);
+        sigset_t pending;
+        _wasPending = sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE) == 1;
+        pthread_sigmask(SIG_BLOCK, &_pipe, &_old);
+    }
+    ~PipeSignalBlock() {
+        sigset_t pending;
+        if (!_wasPending && sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE) == 1) {
+            const timespec now{0, 0};
+            while (sigtimedwait(&_pipe, nullptr, &now) == -1 && errno == EINTR) {
+            }
+        }
+        pthread_sigmask(SIG_SETMASK, &_old, nullptr);
+    }
+
+private:
+    sigset_t _pipe;
+    sigset_t _old;
+    bool _wasPending = false;
+#else
+    // No signal tells of a pipe whose reader has gone here.
+    PipeSignalBlock() {}
+#endif
+};
+
 int cutToByte(int value) { return value < 0 ? 0 : (value > 255 ? 255 : value); }
 
 void setTermColor(QColor& store, const QColor& color, const char* key) {
@@ -104,8 +171,7 @@ QColor termColor(QColor& store, int red, int green, int blue, const char* key) {
 QString Operation::readFile(const QString& path) {
     QFile file(path);
     try {
-        // A folder opens without error on some systems but reads nothing: it is no file to read.
-        if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        if (!isRegularFile(path) || !file.open(QIODevice::ReadOnly | QIODevice::Text)) {
             throw ov::Exception("File could not be read.", "src/Operation", __LINE__, "ovqt::Operation::readFile");
         }
         QTextStream stream(&file);
@@ -133,11 +199,17 @@ bool Operation::writeSafely(const QString& path, const std::function<bool(QIODev
     const QFileInfo info(path);
     // A device or a pipe is written where it is: a temporary file renamed over it would replace it.
     if (info.exists() && !info.isFile() && !info.isDir()) {
-        QFile file(path);
-        if (!file.open(mode)) return false;
-        const bool written = writer(file) && file.flush();
-        file.close();
-        return written && file.error() == QFileDevice::NoError && (!beforeCommit || beforeCommit());
+        bool written = false;
+        {
+            // Declared first, so that it also covers the last flush of a file closed by an exception.
+            const PipeSignalBlock block;
+            QFile file;
+            if (!openInPlace(file, path, mode)) return false;
+            written = writer(file) && file.flush();
+            file.close();
+            written = written && file.error() == QFileDevice::NoError;
+        }
+        return written && (!beforeCommit || beforeCommit());
     }
     // A symbolic link stays a link: the file it points to is replaced.
     const QString target = info.isSymLink() && info.exists() ? info.canonicalFilePath() : path;
@@ -201,9 +273,17 @@ Operation::WriteResult Operation::writeFile(const QString& path, const std::func
 }
 
 bool Operation::openForReading(const QString& path, std::ifstream& stream) {
-    if (QFileInfo(path).isDir()) return false;
+    if (!isRegularFile(path)) return false;
     stream.open(QFile::encodeName(path).toStdString());
     return stream.is_open();
+}
+
+bool Operation::isRegularFile(const QString& path) { return QFileInfo(path).isFile(); }
+
+QString Operation::unopenedFileText(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.exists() || info.isFile()) return path;
+    return path + "\n\nOnly regular files are read, not folders, pipes, sockets or devices.";
 }
 
 void Operation::refreshEngine(ov::Engine* engine) {

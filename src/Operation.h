@@ -38,6 +38,8 @@ public:
     // pipe, which must not be replaced). Returns whether every step succeeded. beforeCommit, when given, runs
     // once the content is whole and flushed, before it replaces the target; false from it discards the content.
     // A second file written there is whole before the first replaces anything: when it fails, both stay.
+    // A pipe that no program reads fails at once, the writer never called, as a file that could not be created;
+    // a pipe whose reader goes away fails the write.
     static bool writeSafely(const QString& path, const std::function<bool(QIODevice&)>& writer,
                             QIODevice::OpenMode mode = QIODevice::WriteOnly,
                             const std::function<bool()>& beforeCommit = nullptr);
@@ -51,9 +53,15 @@ public:
     // writeSafely.
     static WriteResult writeFile(const QString& path, const std::function<bool(std::ostream&)>& writer,
                                  const std::function<bool()>& beforeCommit = nullptr);
-    // Opens the file for reading into the stream; false when it cannot be opened or is a folder, which opens
-    // as a stream on some systems and reads as nothing.
+    // Opens the file for reading into the stream; false when it cannot be opened or is no regular file.
     static bool openForReading(const QString& path, std::ifstream& stream);
+    // Whether the path names a regular file, after links. Nothing else is opened to be read: a pipe that no
+    // program writes blocks the opening until one does, a pipe or a device may never end, and a folder opens as
+    // a stream on some systems and reads as nothing.
+    static bool isRegularFile(const QString& path);
+    // The body of a box telling that the file at path could not be opened to be read: the path, and why when it
+    // names something that is no regular file.
+    static QString unopenedFileText(const QString& path);
 
     // Clears every output and reloads every rule block's rules; rule blocks that fail are skipped silently.
     static void refreshEngine(ov::Engine* engine);

@@ -277,7 +277,8 @@ void OvdExporter::exportToFile() {
         if (!Operation::openForReading(inputPath, input)) {
             error = "File could not be opened.";
             cursor.restore();
-            MessageBox::error(this, "Export Error", Operation::preformatted(error), inputPath);
+            MessageBox::error(this, "Export Error", Operation::preformatted(error),
+                              Operation::unopenedFileText(inputPath));
             return false;
         }
         progress.followInput(&input, QFileInfo(inputPath).size());
@@ -320,7 +321,8 @@ void OvdExporter::exportToText() {
             if (!Operation::openForReading(inputPath, input)) {
                 cursor.restore();
                 MessageBox::error(this, "Export Error",
-                                  Operation::preformatted("File to read values from could not be opened."), inputPath);
+                                  Operation::preformatted("File to read values from could not be opened."),
+                                  Operation::unopenedFileText(inputPath));
                 return;
             }
             exporter.write(&_engine, rows, input);

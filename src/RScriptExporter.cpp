@@ -285,7 +285,8 @@ bool RScriptExporter::openInputDataset(std::ifstream& input) {
     const QString inputPath = _ui->led_from_file->text();
     if (Operation::openForReading(inputPath, input)) return true;
     restoreCursor();
-    MessageBox::error(this, "Export Error", Operation::preformatted("File could not be opened."), inputPath);
+    MessageBox::error(this, "Export Error", Operation::preformatted("File could not be opened."),
+                      Operation::unopenedFileText(inputPath));
     return false;
 }
 
