@@ -67,8 +67,14 @@ void installFatalHandlers() {
     for (const int signal : {SIGSEGV, SIGABRT, SIGILL, SIGFPE}) std::signal(signal, &signalHandler);
 #ifdef SIGXFSZ
     // A write past the file-size limit then fails with EFBIG and the save reports it, where the signal's default
-    // would end the program and lose the unsaved work.
-    std::signal(SIGXFSZ, SIG_IGN);
+    // would end the program and lose the unsaved work. Caught rather than ignored: a program started from here
+    // (the desktop's opener of links) gets the default back when it is executed, where it would inherit an
+    // ignored signal.
+    struct sigaction action {};
+    action.sa_handler = [](int) {};
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGXFSZ, &action, nullptr);
 #endif
 }
 

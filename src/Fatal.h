@@ -13,7 +13,8 @@ void signalHandler(int signal);
 [[noreturn]] void terminate();
 // Drops Qt's messages, except fatal ones while the library logs.
 void messageHandler(QtMsgType type, const QMessageLogContext& context, const QString& message);
-// Installs the terminate handler and the handlers of SIGSEGV, SIGABRT, SIGILL and SIGFPE, and ignores SIGXFSZ.
+// Installs the terminate handler and the handlers of SIGSEGV, SIGABRT, SIGILL and SIGFPE, and a handler of SIGXFSZ
+// that does nothing, so that a write past the file-size limit fails instead of ending the program.
 // The application object installs them when it is built; main does so before, for its own first steps.
 void installFatalHandlers();
 

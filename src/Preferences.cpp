@@ -17,7 +17,7 @@ Preferences::Preferences(QWidget* parent) : QDialog(parent), _ui(std::make_uniqu
     _ui->setupUi(this);
     setWindowTitle("Preferences");
 
-    const QString path = Settings().fileName();
+    const QString path = Settings::userFile();
     QLabel* title = _ui->lbl_title;
     QFont bold = title->font();
     bold.setWeight(75);
@@ -68,7 +68,7 @@ void Preferences::accept() {
                                 Operation::preformatted("Some preferences will take effect after restarting the "
                                                         "application."),
                                 "");
-        Operation::writeFile(Settings().fileName(), text);
+        Operation::writeFile(Settings::userFile(), text);
     }
     hide();
 }
@@ -94,10 +94,10 @@ void Preferences::onClick(QAbstractButton* button) {
         return;
     }
     try {
-        Operation::writeFile(Settings().fileName(), QString());
+        Operation::writeFile(Settings::userFile(), QString());
     } catch (const std::exception&) {
         MessageBox::error(this, "File Error", Operation::preformatted("The file could not be written to."),
-                          Settings().fileName());
+                          Settings::userFile());
     }
     hide();
 }

@@ -10,12 +10,17 @@ namespace ovqt {
 class Settings : public QSettings {
     Q_OBJECT
 public:
-    // Opens the INI file of the running application's organisation and name in the user's scope.
+    // Opens the INI file of the running application's organisation and name in the user's configuration folder.
+    // A value that Qt cannot decode, in any of its forms, reads as missing and leaves the file's other keys as
+    // they are; nothing is thrown. Where the file's path is not a regular file (a FIFO, a device, a folder, a link to
+    // one), a file of this run alone is in use: nothing is read from or written to that path.
     Settings();
 
+    // The path of the user's INI file, whether or not it is the file in use.
+    static QString userFile();
+
     // The key's value; a missing key (or one that reads as null) is first written with the default, and the
-    // default is returned. A value that Qt cannot read or decode counts as missing; nothing is thrown. No type
-    // check is made: the caller converts.
+    // default is returned. No type check is made: the caller converts.
     QVariant valueOrStoreDefault(const QString& key, const QVariant& defaultValue);
     static QVariant valueOrStoreDefault(QSettings& settings, const QString& key, const QVariant& defaultValue);
 

@@ -146,6 +146,20 @@ private slots:
         QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"engine.ovl"});
     }
 
+    // The program outlives a write past the file-size limit, yet a program it starts (the desktop's opener of a
+    // link) does not inherit that: it gets the signal's default, as started from a shell.
+    void startedProgramGetsTheDefaultFileSizeSignal() {
+        struct sigaction action {};
+        QCOMPARE(sigaction(SIGXFSZ, nullptr, &action), 0);
+        QVERIFY2(action.sa_handler != SIG_IGN && action.sa_handler != SIG_DFL, "the program must outlive the signal");
+        const Outcome outcome = run("grep", {"^SigIgn:", "/proc/self/status"}, offscreen());
+        QCOMPARE(outcome.exitCode, 0);
+        bool ok = false;
+        const qulonglong ignored = outcome.out.section(':', 1).trimmed().toULongLong(&ok, 16);
+        QVERIFY2(ok, qPrintable(outcome.out));
+        QVERIFY2((ignored & (1ULL << (SIGXFSZ - 1))) == 0, qPrintable(outcome.out));
+    }
+
     void runScriptWithoutDisplayAdvises() {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) environment.remove(name);

@@ -3,10 +3,23 @@
 
 #include "support/TestMain.h"
 
+#include <qplatformdefs.h>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRect>
+#include <QTemporaryDir>
 
+#include <atomic>
+#include <chrono>
 #include <limits>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace std::chrono_literals;
 
 class SettingsTest : public QObject {
     Q_OBJECT
@@ -50,6 +63,138 @@ private slots:
         const QString text = ovqt::test::settingsText();
         QVERIFY2(!text.contains("@Variant") && text.contains("decimals=3\n") && text.contains("windowWidth=900\n"),
                  qPrintable(text));
+    }
+
+    // In every form Qt's reader takes, in any section, whether it was there when the program started or came in
+    // while it runs: the damaged key reads as missing, every other key as set, and later writes land.
+    void damagedFormsReadAsMissing_data() {
+        QTest::addColumn<QByteArray>("section");
+        QTest::addColumn<QByteArray>("lines");
+        QTest::addColumn<bool>("appended");
+        for (const bool appended : {false, true}) {
+            for (const QByteArray section : {"General", "Simulation"}) {
+                const QByteArray key = section == "General" ? "macheps" : "server.port";
+                for (const auto& form : ovqt::test::damagedValueForms(key)) {
+                    QTest::addRow("%s, %s, %s", qPrintable(form.first), section.constData(),
+                                  appended ? "appended while running" : "in the file")
+                        << section << form.second << appended;
+                }
+            }
+        }
+    }
+    void damagedFormsReadAsMissing() {
+        QFETCH(QByteArray, section);
+        QFETCH(QByteArray, lines);
+        QFETCH(bool, appended);
+        const QByteArray kept = "[General]\ndecimals=6\nwindowWidth=900\n\n[Simulation]\nclient.address=example.net\n";
+        const QByteArray damaged = "[" + section + "]\n" + lines + "\n";
+        const QString key = section == "General" ? "macheps" : "Simulation/server.port";
+        const QVariant fallback = section == "General" ? QVariant("1e-6") : QVariant(3550);
+        if (appended) {
+            ovqt::test::writeBytes(ovqt::test::settingsPath(), kept);
+            QCOMPARE(ovqt::Settings().valueOrStoreDefault("decimals", 3).toInt(), 6);
+            QFile file(ovqt::test::settingsPath());
+            QVERIFY(file.open(QIODevice::Append));
+            QCOMPARE(file.write(damaged), qint64(damaged.size()));
+        } else {
+            ovqt::test::writeBytes(ovqt::test::settingsPath(), kept + damaged);
+        }
+
+        QCOMPARE(ovqt::Settings().valueOrStoreDefault(key, fallback), fallback);
+        QCOMPARE(ovqt::Settings().valueOrStoreDefault("decimals", 3).toInt(), 6);
+        QCOMPARE(ovqt::Settings().valueOrStoreDefault("windowWidth", 1024).toInt(), 900);
+        QCOMPARE(ovqt::Settings().valueOrStoreDefault("Simulation/client.address", "localhost").toString(),
+                 QString("example.net"));
+        ovqt::Settings().setValue("confirmQuit", false);
+        QCOMPARE(ovqt::Settings().value("confirmQuit").toBool(), false);
+        const QString text = ovqt::test::settingsText();
+        QVERIFY2(!text.contains("Variant") && text.contains("confirmQuit=false\n") && text.contains("decimals=6\n") &&
+                     text.contains("client.address=example.net\n"),
+                 qPrintable(text));
+    }
+
+    // The file holds the text Qt's own INI writer gives the same keys, so that other programs and the user read it
+    // as before, also when writes change one section of several.
+    void fileHoldsQtsText() {
+        const QList<QPair<QString, QVariant>> keys = {
+            {"zeta", 1},
+            {"alpha", "x, y"},
+            {"B/k", 2},
+            {"a/b/c", QRect(1, 2, 3, 4)},
+            {"General/g", "in the group named General"},
+            {"%/x", QStringList{"a", "b c"}},
+            {"a/k", " spaced \"quoted\" ;semicolon"},
+            {QString::fromUtf8("Gr\xc3\xbc\xc3\x9f"
+                               "e/\xce\xbc"),
+             QByteArray("\0\x01"
+                        "bytes",
+                        7)},
+            {"recentFiles", QVariant()},
+            {"B/k", 3},
+        };
+        QTemporaryDir folder;
+        QSettings qt(folder.filePath("qt.ini"), QSettings::IniFormat);
+        for (const auto& key : keys) {
+            ovqt::Settings().setValue(key.first, key.second);
+            qt.setValue(key.first, key.second);
+            qt.sync();
+            QCOMPARE(ovqt::test::settingsText(), QString::fromUtf8(ovqt::test::bytesOf(qt.fileName())));
+        }
+        for (const auto& key : keys) QCOMPARE(ovqt::Settings().value(key.first), qt.value(key.first));
+    }
+
+    // A settings path that is no regular file is neither opened, which would block on a FIFO nobody writes, nor
+    // replaced: the settings of this run stay in memory and a file of its own.
+    void pathThatIsNoRegularFile_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("FIFO") << "FIFO";
+        QTest::newRow("link to a FIFO") << "link";
+        QTest::newRow("folder") << "folder";
+    }
+    void pathThatIsNoRegularFile() {
+        QFETCH(QString, kind);
+        const QString path = ovqt::test::settingsPath();
+        QFile::remove(path);
+        const QString fifo = kind == "link" ? path + ".fifo" : path;
+        if (kind == "folder") {
+            QVERIFY(QDir().mkpath(path));
+        } else {
+            QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        }
+        if (kind == "link") QVERIFY(QFile::link(fifo, path));
+        // Should the path be opened after all, writers come after a while, so that the test fails, not hangs.
+        std::atomic<bool> opened{false};
+        std::atomic<bool> done{false};
+        std::thread watchdog([&] {
+            for (int waited = 0; !done; waited += 10) {
+                std::this_thread::sleep_for(10ms);
+                if (waited < 5000 || kind == "folder") continue;
+                const int fd = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
+                if (fd >= 0) {
+                    opened = true;
+                    ::close(fd);
+                }
+            }
+        });
+        ovqt::Settings().setValue("decimals", 6);
+        const int decimals = ovqt::Settings().valueOrStoreDefault("decimals", 3).toInt();
+        const QString inUse = ovqt::Settings().fileName();
+        done = true;
+        watchdog.join();
+        QVERIFY2(!opened, "the settings path was opened");
+        QCOMPARE(decimals, 6);
+        QVERIFY(inUse != path);
+        const QFileInfo link(path);
+        QCOMPARE(link.isSymLink(), kind == "link");
+        QCOMPARE(link.isDir(), kind == "folder");
+        if (kind != "folder") {
+            QT_STATBUF status;
+            QCOMPARE(QT_STAT(QFile::encodeName(fifo).constData(), &status), 0);
+            QVERIFY(S_ISFIFO(status.st_mode));
+        }
+        QFile::remove(path);
+        QFile::remove(fifo);
+        QDir(path).removeRecursively();
     }
 
     // Numbers beyond either end are cut, whatever their form; text and NaN read as the default.

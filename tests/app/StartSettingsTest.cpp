@@ -6,6 +6,7 @@
 #include "EngineController.h"
 #include "QtOvinta.h"
 #include "ScalarSpinBox.h"
+#include "Settings.h"
 #include "VariableController.h"
 
 #include "support/TestMain.h"
@@ -17,11 +18,21 @@
 #include "ov/ov.h"
 #include "ov/variable/InputVariable.h"
 
+#include <qplatformdefs.h>
+#include <QDir>
+#include <QFileInfo>
 #include <QNetworkProxy>
+#include <QNetworkReply>
 #include <QProcess>
+#include <QRect>
 #include <QSlider>
 
+#include <cstdio>
+#include <ctime>
 #include <string>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using ovqt::test::ModalResponder;
 
@@ -121,18 +132,158 @@ private slots:
         QVERIFY2(responder.seen().isEmpty(), qPrintable(responder.seen().value(0).windowTitle));
     }
 
+    // A settings file as a user may leave it: a damaged value in any form and section, a file that cannot be
+    // written, a link to a FIFO that nobody writes. The program starts without a box, and every key it can read
+    // keeps the user's value ("decimals", "checkForUpdates", a key beside the damage).
+    void damagedFile_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("decimals");
+        const QByteArray general = "[General]\ncheckForUpdates=false\nconfirmQuit=false\ndecimals=6\n";
+        const QByteArray simulation = "[Simulation]\nclient.address=example.net\n";
+        for (const auto& form : ovqt::test::damagedValueForms("macheps")) {
+            QTest::addRow("macheps %s", qPrintable(form.first))
+                << general + form.second + "\n" + simulation << "writable" << 6;
+        }
+        for (const auto& form : ovqt::test::damagedValueForms("server.port")) {
+            QTest::addRow("Simulation/server.port %s", qPrintable(form.first))
+                << general + simulation + form.second + "\n"
+                << "writable" << 6;
+        }
+        QTest::newRow("not writable") << general + "macheps=\"" + kDamaged + "\"\n" + simulation << "read-only" << 6;
+        QTest::newRow("link to a FIFO") << QByteArray() << "FIFO" << 3;
+    }
+    void damagedFile() {
+        QFETCH(QByteArray, text);
+        QFETCH(QString, kind);
+        QFETCH(int, decimals);
+        if (!qEnvironmentVariableIsSet(kChildVariable)) {
+            const QByteArray output = runInChild();
+            if (kind == "FIFO") QVERIFY2(output.contains("is not a regular file"), output.constData());
+            return;
+        }
+        if (qEnvironmentVariable(kChildVariable) != QTest::currentDataTag()) QSKIP("another child's row");
+
+        // Should an update check go out after all, it meets a closed loopback port instead of the network.
+        QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, "127.0.0.1", 1));
+        const QString path = ovqt::test::settingsPath();
+        const QString fifo = path + ".fifo";
+        if (kind == "FIFO") {
+            QFile::remove(path);
+            QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+            QVERIFY(QFile::link(fifo, path));
+        } else {
+            ovqt::test::writeBytes(path, text);
+        }
+        // Nobody may write the file: not even root, who passes over permissions, so the row drops to a user
+        // without rights for the start, keeping the way back to clean up.
+        const bool readOnly = kind == "read-only";
+        const QStringList folders{QFileInfo(path).path(), QFileInfo(QFileInfo(path).path()).path()};
+        const auto setModes = [&](mode_t file, mode_t folder) {
+            QCOMPARE(::chmod(QFile::encodeName(path).constData(), file), 0);
+            for (const QString& name : folders) QCOMPARE(::chmod(QFile::encodeName(name).constData(), folder), 0);
+        };
+        const bool root = ::getuid() == 0;
+        if (readOnly) {
+            setModes(0444, 0555);
+            if (root) {
+                QCOMPARE(::setegid(65534), 0);
+                QCOMPARE(::seteuid(65534), 0);
+            }
+        }
+
+        ModalResponder responder;
+        application()->start();
+        ovqt::QtOvinta* window = application()->mainWindow();
+        // No update check went out: the stored "checkForUpdates=false" was read.
+        const int replies = window->findChildren<QNetworkReply*>().size();
+        const QVariant address = ovqt::Settings().value("Simulation/client.address");
+        if (readOnly) {
+            if (root) {
+                QCOMPARE(::seteuid(0), 0);
+                QCOMPARE(::setegid(0), 0);
+            }
+            setModes(0600, 0700);
+        }
+        QVERIFY(window->isVisible());
+        QVERIFY2(responder.seen().isEmpty(), qPrintable(responder.seen().value(0).windowTitle));
+        QCOMPARE(ov::decimals(), decimals);
+        QCOMPARE(ov::macheps(), 1e-6);
+        if (kind == "FIFO") {
+            QT_STATBUF status;
+            QCOMPARE(QT_STAT(QFile::encodeName(fifo).constData(), &status), 0);
+            QVERIFY(S_ISFIFO(status.st_mode));
+            QVERIFY(QFileInfo(path).isSymLink());
+            return;
+        }
+        QCOMPARE(replies, 0);
+        QCOMPARE(address.toString(), QString("example.net"));
+        const QByteArray after = ovqt::test::bytesOf(path);
+        if (readOnly) {
+            QCOMPARE(after, text);
+        } else {
+            QVERIFY2(!after.contains("Variant") && after.contains("decimals=6\n") &&
+                         after.contains("client.address=example.net\n"),
+                     after.constData());
+        }
+    }
+
+    // Values of Qt's "@" forms cost a start about what Qt's own reading costs: 10,000 of them take less than a
+    // second of processor time more than none. Processor time, so that a busy machine does not count.
+    void manyDecodedValues() {
+        if (!qEnvironmentVariableIsSet(kChildVariable)) {
+            QVector<double> seconds;
+            for (const char* tag : {"none", "10000"}) {
+                const QByteArray output = runInChild(QByteArray("many decoded values ") + tag);
+                const int at = output.indexOf("start took ");
+                QVERIFY2(at >= 0, output.constData());
+                seconds.append(output.mid(at + 11).split(' ').first().toDouble());
+            }
+            QVERIFY2(seconds[1] - seconds[0] < 1.0,
+                     qPrintable(QString("%1 s with none, %2 s with 10,000").arg(seconds[0]).arg(seconds[1])));
+            return;
+        }
+        const QByteArray row = qgetenv(kChildVariable);
+        if (!row.startsWith("many decoded values ")) QSKIP("another child's row");
+        QByteArray text = "[General]\ncheckForUpdates=false\nconfirmQuit=false\n";
+        if (row.endsWith("10000")) {
+            text += "[Places]\n";
+            for (int i = 0; i < 10000; ++i)
+                text += QByteArray("place%1=@Rect(%1 %1 10 10)\n").replace("%1", QByteArray::number(i));
+        }
+        ovqt::test::writeBytes(ovqt::test::settingsPath(), text);
+        ModalResponder responder;
+        const auto processorTime = [] {
+            timespec time{};
+            ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &time);
+            return double(time.tv_sec) + double(time.tv_nsec) * 1e-9;
+        };
+        const double before = processorTime();
+        application()->start();
+        const double took = processorTime() - before;
+        QVERIFY(application()->mainWindow()->isVisible());
+        QCOMPARE(ovqt::Settings().value("Places/place9999"),
+                 row.endsWith("10000") ? QVariant(QRect(9999, 9999, 10, 10)) : QVariant());
+        std::printf("start took %.6f s\n", took);
+    }
+
 private:
-    void runInChild() {
+    // Runs the row in a child process and hands back what it printed.
+    QByteArray runInChild(const QByteArray& row = QTest::currentDataTag()) {
         QProcess process;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         // The row is named in the environment: a command-line argument would be the start's first document.
-        environment.insert(kChildVariable, QTest::currentDataTag());
+        environment.insert(kChildVariable, row);
         process.setProcessEnvironment(environment);
         process.setProcessChannelMode(QProcess::MergedChannels);
         process.start(QCoreApplication::applicationFilePath(), QStringList());
-        QVERIFY(process.waitForFinished(120000));
+        const bool finished = process.waitForFinished(120000);
         const QByteArray output = process.readAll();
-        QVERIFY2(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0, output.constData());
+        [&] {
+            QVERIFY2(finished, ("the start did not end: " + output).constData());
+            QVERIFY2(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0, output.constData());
+        }();
+        return output;
     }
 };
 

@@ -31,7 +31,7 @@ void prepareEnvironment() {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
 }
 
-QString settingsPath() { return Settings().fileName(); }
+QString settingsPath() { return Settings::userFile(); }
 
 void resetSettings() {
     // A file that a test left damaged cannot even be cleared through Qt, which decodes it first.
@@ -45,6 +45,17 @@ QString settingsText() {
     QFile file(settingsPath());
     if (!file.open(QIODevice::ReadOnly)) return QString();
     return QString::fromUtf8(file.readAll());
+}
+
+QList<QPair<QString, QByteArray>> damagedValueForms(const QByteArray& key) {
+    const QByteArray damaged = "@Variant(\\0\\0\\0\\t\\x10\\0\\0\\0)";
+    return {
+        {"plain", key + "=" + damaged},
+        {"quoted", key + "=\"" + damaged + "\""},
+        {"in a list", key + "=1e-6, " + damaged},
+        {"on a continued line", key + "=1e-6, \\\n" + damaged},
+        {"escaped at sign", key + "=\\x40" + damaged.mid(1)},
+    };
 }
 
 QString saveScreenshot(QWidget* widget, const QString& name) {

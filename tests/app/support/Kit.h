@@ -33,6 +33,9 @@ QString settingsPath();
 void resetSettings();
 // The text of the settings file ("" when there is none).
 QString settingsText();
+// A value that Qt cannot decode (a list that claims 2^28 entries, which makes Qt throw std::bad_alloc) in each form
+// Qt's INI reader takes it: pairs of a tag and the lines that give it to the key.
+QList<QPair<QString, QByteArray>> damagedValueForms(const QByteArray& key);
 // Writes a picture of the widget to <build>/screenshots/<name>.png and returns its path.
 QString saveScreenshot(QWidget* widget, const QString& name);
 // A folder of test files under the source tree's tests/fixtures.
