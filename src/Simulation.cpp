@@ -728,9 +728,6 @@ void Simulation::onConnectionEvent() {
 }
 
 void Simulation::onReceiveMessage(const QString& message) {
-    // Only the running server or client feeds the editor: a stopped one may still have messages under way.
-    const QObject* from = sender();
-    if (from && from != _server.get() && from != _client.get()) return;
     if (dropsRows()) return;
     // Taken in a later turn, joined with whatever else came meanwhile: a peer's tiny messages cost one append
     // together, not one each.
