@@ -14,10 +14,13 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMimeData>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
-#include <QTextEdit>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTextStream>
 #include <QToolTip>
 
@@ -159,6 +162,31 @@ QWidget* lastingParent(QWidget* parent) {
     return window;
 }
 
+// The editor of the window. What it copies, or offers as the selection of the X11 desktop at every selection, is
+// the plain text: Qt's rich copy of a selection of a million lines takes seconds.
+class TextEditor : public QPlainTextEdit {
+public:
+    using QPlainTextEdit::QPlainTextEdit;
+
+protected:
+    QMimeData* createMimeDataFromSelection() const override {
+        const QTextCursor cursor = textCursor();
+        QString text;
+        if (cursor.selectionStart() == 0 && cursor.selectionEnd() == document()->characterCount() - 1) {
+            text = document()->toPlainText();
+        } else {
+            // Lines end as toPlainText ends them.
+            text = cursor.selectedText();
+            text.replace(QChar::ParagraphSeparator, '\n');
+            text.replace(QChar::LineSeparator, '\n');
+            text.replace(QChar::Nbsp, ' ');
+        }
+        auto* data = new QMimeData;
+        data->setText(text);
+        return data;
+    }
+};
+
 template <class T>
 ImEx* showAsOvl(QWidget* parent, const T& object) {
     const ov::OvlExporter exporter("  ", "\n");
@@ -167,11 +195,11 @@ ImEx* showAsOvl(QWidget* parent, const T& object) {
 
 }  // namespace
 
-ImEx::ImEx(QWidget* parent) : MessageBox(parent), _editor(new QTextEdit(this)) {
+ImEx::ImEx(QWidget* parent) : MessageBox(parent), _editor(new TextEditor(this)) {
     Operation::removeContextHelpButton(this);
 
     _editor->setObjectName("editor");
-    _editor->setLineWrapMode(QTextEdit::NoWrap);
+    _editor->setLineWrapMode(QPlainTextEdit::NoWrap);
     _editor->setFont(Operation::monospaceFont());
     _editor->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     _editor->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
@@ -199,8 +227,8 @@ ImEx::ImEx(QWidget* parent) : MessageBox(parent), _editor(new QTextEdit(this)) {
         QPushButton* push = button(which);
         connect(push, &QPushButton::clicked, this, [this, push] { onClickFileButton(push); });
     }
-    connect(_editor, &QTextEdit::textChanged, this, &ImEx::onChangeEditor);
-    connect(_editor, &QTextEdit::cursorPositionChanged, this, &ImEx::updateLineColumnCount);
+    connect(_editor, &QPlainTextEdit::textChanged, this, &ImEx::onChangeEditor);
+    connect(_editor, &QPlainTextEdit::cursorPositionChanged, this, &ImEx::updateLineColumnCount);
 }
 
 ImEx::~ImEx() { Operation::disconnectChildren(this); }

@@ -7,7 +7,7 @@
 #include <vector>
 
 class QAbstractButton;
-class QTextEdit;
+class QPlainTextEdit;
 
 namespace ov {
 class Engine;
@@ -34,7 +34,7 @@ public:
 
     int language() const { return _language; }
     QString text() const;
-    QTextEdit* editor() const { return _editor; }
+    QPlainTextEdit* editor() const { return _editor; }
 
     // A new export window, already shown and deleted once closed: a tool window owned by the window of parent,
     // or by the first one above it that is not itself deleted once closed (or by none).
@@ -68,7 +68,7 @@ private:
     void dropButton(QDialogButtonBox::StandardButton which);
 
     int _language = 0;
-    QTextEdit* _editor;
+    QPlainTextEdit* _editor;
 };
 
 }  // namespace ovqt

@@ -13,11 +13,11 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextBlock>
-#include <QTextEdit>
 #include <QToolTip>
 
 #include <functional>
@@ -37,7 +37,7 @@ const char* const badOvlLine = "<b>Rubbish</b>: here & there";
 QString lineLabelOf(const ImEx& window) { return window.findChild<QLabel*>("lbl_buttonBox")->text(); }
 
 bool tinted(const ImEx& window) {
-    QTextEdit* editor = window.editor();
+    QPlainTextEdit* editor = window.editor();
     return editor->autoFillBackground() || !editor->toolTip().isEmpty() ||
            editor->palette().color(QPalette::Base) != window.palette().color(QPalette::Base);
 }
@@ -139,7 +139,7 @@ private slots:
         QCOMPARE(window.defaultButton(), Button::Ok);
         QVERIFY(!window.editor()->isReadOnly());
         QCOMPARE(window.editor()->objectName(), QString("editor"));
-        QCOMPARE(window.editor()->lineWrapMode(), QTextEdit::NoWrap);
+        QCOMPARE(window.editor()->lineWrapMode(), QPlainTextEdit::NoWrap);
         // Shown with the cursor at the start, ready for typing.
         QCOMPARE(window.editor()->textCursor().position(), 0);
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(window.editor()));
@@ -152,7 +152,7 @@ private slots:
         window.setImport(ImEx::Ovl);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QTextEdit* editor = window.editor();
+        QPlainTextEdit* editor = window.editor();
         editor->moveCursor(QTextCursor::End);
         QTest::keyClicks(editor, badOvlLine);
 
