@@ -26,6 +26,16 @@ constexpr int kSteps = 1000;
 ExportProgress::ExportProgress(QWidget* parent, const QString& path, qint64 rows, bool showAtOnce,
                                std::function<void()> shown)
     : _dialog(new QProgressDialog(parent)), _file(QFileInfo(path).fileName()), _rows(rows), _shown(std::move(shown)) {
+    start(showAtOnce);
+}
+
+ExportProgress::ExportProgress(QWidget* parent, IntoText /*text*/, qint64 rows, bool showAtOnce,
+                               std::function<void()> shown)
+    : _dialog(new QProgressDialog(parent)), _rows(rows), _intoText(true), _shown(std::move(shown)) {
+    start(showAtOnce);
+}
+
+void ExportProgress::start(bool showAtOnce) {
     _dialog->setWindowTitle("Exporting");
     _dialog->setCancelButtonText("Cancel");
     // Modal, so nothing else in the window can start while the rows are written between events.
@@ -34,7 +44,7 @@ ExportProgress::ExportProgress(QWidget* parent, const QString& path, qint64 rows
     _dialog->setMinimumDuration(INT_MAX);
     _dialog->setAutoReset(false);
     _dialog->setAutoClose(false);
-    _dialog->setRange(0, rows >= 0 && rows <= INT_MAX ? static_cast<int>(rows) : kSteps);
+    _dialog->setRange(0, _rows >= 0 && _rows <= INT_MAX ? static_cast<int>(_rows) : kSteps);
     _clock.start();
     update();
     if (showAtOnce) {
@@ -64,6 +74,26 @@ void ExportProgress::rowWritten() {
 
 void ExportProgress::lineRead() {
     ++_linesRead;
+    takeEvents();
+}
+
+void ExportProgress::setTitle(const QString& title) {
+    if (_dialog) _dialog->setWindowTitle(title);
+}
+
+void ExportProgress::showingText(qint64 lines) {
+    _showing = true;
+    _rows = lines;
+    _written = 0;
+    // The input the rows came from is read and closed by now.
+    _input = nullptr;
+    _inputBytes = 0;
+    if (_dialog) _dialog->setRange(0, lines >= 0 && lines <= INT_MAX ? static_cast<int>(lines) : kSteps);
+    update();
+}
+
+void ExportProgress::linesShown(qint64 lines) {
+    _written = lines;
     takeEvents();
 }
 
@@ -100,8 +130,12 @@ ExportProgress::Written ExportProgress::writeFile(const QString& path, const std
 void ExportProgress::update() {
     if (!_dialog) return;
     _nextUpdate = _clock.elapsed() + kUpdateMilliseconds;
+    const QString target = _intoText ? QString("the text") : _file;
     if (_rows >= 0) {
-        _dialog->setLabelText(QString("Writing %1\n%2 of %3 rows written").arg(_file).arg(_written).arg(_rows));
+        if (_showing)
+            _dialog->setLabelText(QString("Showing the text\n%1 of %2 lines shown").arg(_written).arg(_rows));
+        else
+            _dialog->setLabelText(QString("Writing %1\n%2 of %3 rows written").arg(target).arg(_written).arg(_rows));
         if (_dialog->maximum() == kSteps && _rows > INT_MAX)
             _dialog->setValue(static_cast<int>(static_cast<double>(_written) / static_cast<double>(_rows) * kSteps));
         else
@@ -110,7 +144,7 @@ void ExportProgress::update() {
         if (_reading)
             _dialog->setLabelText(QString("Reading %1\n%2 lines read").arg(_file).arg(_linesRead));
         else
-            _dialog->setLabelText(QString("Writing %1\n%2 rows written").arg(_file).arg(_written));
+            _dialog->setLabelText(QString("Writing %1\n%2 rows written").arg(target).arg(_written));
         const qint64 at = _input ? static_cast<qint64>(_input->tellg()) : -1;
         if (_inputBytes > 0 && at >= 0)
             _dialog->setValue(static_cast<int>(static_cast<double>(qMin(at, _inputBytes)) / _inputBytes * kSteps));

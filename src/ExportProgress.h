@@ -1,6 +1,6 @@
-// The progress of an export that writes rows to a file (or of a dataset read for a benchmark): a modal dialog with
-// the rows written and Cancel, shown at once for a count above the window's warning threshold, else once the
-// export has run about a second.
+// The progress of an export that writes rows to a file or into a text for the text window (or of a dataset read for
+// a benchmark): a modal dialog with the rows written and Cancel, shown at once for a count above the window's
+// warning threshold, else once the export has run about a second.
 #pragma once
 
 #include "Operation.h"
@@ -29,6 +29,9 @@ public:
     // shown runs when the dialog appears, so the caller can take its wait cursor away.
     ExportProgress(QWidget* parent, const QString& path, qint64 rows, bool showAtOnce,
                    std::function<void()> shown = nullptr);
+    // Of an export whose rows make a text for the text window.
+    struct IntoText {};
+    ExportProgress(QWidget* parent, IntoText, qint64 rows, bool showAtOnce, std::function<void()> shown = nullptr);
     ~ExportProgress();
     ExportProgress(const ExportProgress&) = delete;
     ExportProgress& operator=(const ExportProgress&) = delete;
@@ -45,6 +48,12 @@ public:
     // rows among many other lines shows its progress and answers Cancel all the same.
     void lineRead();
     qint64 rowsWritten() const { return _written; }
+    // The dialog's title, "Exporting" unless set.
+    void setTitle(const QString& title);
+    // From here on the dialog counts the lines of a text going into the text window, of that many.
+    void showingText(qint64 lines);
+    // As rowWritten, with the number of lines the text window holds so far.
+    void linesShown(qint64 lines);
     // Hides the dialog for good, before the caller tells how the export ended.
     void close();
 
@@ -62,6 +71,7 @@ public:
                       const std::function<bool()>& beforeCommit = nullptr);
 
 private:
+    void start(bool showAtOnce);
     // About every 50 ms: updates the dialog and takes events; throws Cancelled once the user has cancelled.
     void takeEvents();
     void update();
@@ -71,7 +81,9 @@ private:
     qint64 _rows;
     qint64 _written = 0;
     qint64 _linesRead = 0;
+    bool _intoText = false;
     bool _reading = false;
+    bool _showing = false;
     std::istream* _input = nullptr;
     qint64 _inputBytes = 0;
     std::function<void()> _shown;

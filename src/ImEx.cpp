@@ -1,5 +1,6 @@
 #include "ImEx.h"
 
+#include "ExportProgress.h"
 #include "FileDialogs.h"
 #include "Operation.h"
 #include "Settings.h"
@@ -11,13 +12,18 @@
 #include "ov/imex/OvlExporter.h"
 #include "ov/imex/OvlImporter.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMimeData>
+#include <QPlainTextDocumentLayout>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
-#include <QTextEdit>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTextStream>
 #include <QToolTip>
 
@@ -159,6 +165,55 @@ QWidget* lastingParent(QWidget* parent) {
     return window;
 }
 
+// A slice of text put into the editor at once: a few milliseconds of its work. It ends at a line end, so that the
+// lines already in are not laid out again; a single longer line goes in whole, as it would in one piece.
+constexpr int kSliceCharacters = 16384;
+// How long a text may take to go in before it shows a progress of its own.
+constexpr qint64 kQuietMilliseconds = 50;
+
+// The end of the slice of the text that starts at from.
+int sliceEnd(const QString& text, int from) {
+    if (text.size() - from <= kSliceCharacters) return text.size();
+    const int lineEnd = text.indexOf('\n', from + kSliceCharacters - 1);
+    return lineEnd < 0 ? text.size() : lineEnd + 1;
+}
+
+// The lines the editor makes of the text: it ends one at '\n', '\r', "\r\n", U+2029, U+FDD0 and U+FDD1.
+qint64 linesOf(const QString& text) {
+    qint64 lines = 1;
+    for (int i = 0; i < text.size(); ++i) {
+        const ushort c = text.at(i).unicode();
+        if (c == '\r' && i + 1 < text.size() && text.at(i + 1) == '\n') continue;
+        if (c == '\n' || c == '\r' || c == 0x2029 || c == 0xfdd0 || c == 0xfdd1) ++lines;
+    }
+    return lines;
+}
+
+// The editor of the window. What it copies, or offers as the selection of the X11 desktop at every selection, is
+// the plain text: Qt's rich copy of a selection of a million lines takes seconds.
+class TextEditor : public QPlainTextEdit {
+public:
+    using QPlainTextEdit::QPlainTextEdit;
+
+protected:
+    QMimeData* createMimeDataFromSelection() const override {
+        const QTextCursor cursor = textCursor();
+        QString text;
+        if (cursor.selectionStart() == 0 && cursor.selectionEnd() == document()->characterCount() - 1) {
+            text = document()->toPlainText();
+        } else {
+            // Lines end as toPlainText ends them.
+            text = cursor.selectedText();
+            text.replace(QChar::ParagraphSeparator, '\n');
+            text.replace(QChar::LineSeparator, '\n');
+            text.replace(QChar::Nbsp, ' ');
+        }
+        auto* data = new QMimeData;
+        data->setText(text);
+        return data;
+    }
+};
+
 template <class T>
 ImEx* showAsOvl(QWidget* parent, const T& object) {
     const ov::OvlExporter exporter("  ", "\n");
@@ -167,11 +222,11 @@ ImEx* showAsOvl(QWidget* parent, const T& object) {
 
 }  // namespace
 
-ImEx::ImEx(QWidget* parent) : MessageBox(parent), _editor(new QTextEdit(this)) {
+ImEx::ImEx(QWidget* parent) : MessageBox(parent), _editor(new TextEditor(this)) {
     Operation::removeContextHelpButton(this);
 
     _editor->setObjectName("editor");
-    _editor->setLineWrapMode(QTextEdit::NoWrap);
+    _editor->setLineWrapMode(QPlainTextEdit::NoWrap);
     _editor->setFont(Operation::monospaceFont());
     _editor->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     _editor->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
@@ -199,8 +254,8 @@ ImEx::ImEx(QWidget* parent) : MessageBox(parent), _editor(new QTextEdit(this)) {
         QPushButton* push = button(which);
         connect(push, &QPushButton::clicked, this, [this, push] { onClickFileButton(push); });
     }
-    connect(_editor, &QTextEdit::textChanged, this, &ImEx::onChangeEditor);
-    connect(_editor, &QTextEdit::cursorPositionChanged, this, &ImEx::updateLineColumnCount);
+    connect(_editor, &QPlainTextEdit::textChanged, this, &ImEx::onChangeEditor);
+    connect(_editor, &QPlainTextEdit::cursorPositionChanged, this, &ImEx::updateLineColumnCount);
 }
 
 ImEx::~ImEx() { Operation::disconnectChildren(this); }
@@ -212,14 +267,101 @@ void ImEx::dropButton(QDialogButtonBox::StandardButton which) {
     }
 }
 
-void ImEx::setExport(int language, const QString& text) {
+bool ImEx::setExport(int language, const QString& text, ExportProgress* progress) {
     if (QPushButton* save = button(QDialogButtonBox::Save)) save->setText("Save to file...");
     dropButton(QDialogButtonBox::Open);
 
     _language = language;
-    _editor->setPlainText(text);
     setTitle("Export to " + languageName(language));
+    // In place first: the text goes into an editor of the size it will show at.
     setBodyWidget(_editor);
+    // A window not yet shown has its progress shown over the window that holds it.
+    QWidget* owner = isVisible() || parentWidget() == nullptr ? this : parentWidget();
+    return putText(text, progress, owner);
+}
+
+bool ImEx::putText(const QString& text, ExportProgress* progress, QWidget* owner) {
+    const QPointer<ImEx> self(this);
+    QTextDocument* previous = _editor->document();
+    auto* document = new QTextDocument(_editor);
+    document->setDocumentLayout(new QPlainTextDocumentLayout(document));
+    document->setDefaultFont(previous->defaultFont());
+    document->setDefaultTextOption(previous->defaultTextOption());
+    document->setDocumentMargin(previous->documentMargin());
+    // One step of undo per slice would keep the text a second time.
+    document->setUndoRedoEnabled(false);
+    QTextCursor end(document);
+    int at = sliceEnd(text, 0);
+    // In before the editor takes the document, so that the editor's cursor stays at the start.
+    end.insertText(text.left(at));
+    // The editor deletes a document it made when it takes another; the text it holds stays until the new one is
+    // whole.
+    previous->setParent(this);
+    _filling = true;
+    _editor->setDocument(document);
+
+    // Counted only for a text that takes more than one slice.
+    const qint64 lines = at < text.size() ? linesOf(text) : 1;
+    if (progress && at < text.size()) {
+        progress->showingText(lines);
+        if (!self) return false;
+    }
+    std::unique_ptr<ExportProgress> own;
+    bool offScreen = false;
+    // Every way the text ends leaves the window as it was, with the new text or the old one.
+    const auto finish = [&](bool whole) {
+        if (offScreen) {
+            hide();
+            setAttribute(Qt::WA_DontShowOnScreen, false);
+        }
+        if (whole) {
+            delete previous;
+            document->setUndoRedoEnabled(true);
+        } else {
+            _editor->setDocument(previous);
+            delete document;
+        }
+        _filling = false;
+        updateLineColumnCount();
+        if (whole) onChangeEditor();
+        return whole;
+    };
+    QElapsedTimer clock;
+    clock.start();
+    try {
+        while (at < text.size()) {
+            if (!isVisible()) {
+                // Laid out at its size before the text grows: the editor lays out every line again when its width
+                // changes, as it does when a window first shows, and a million lines take it long.
+                setAttribute(Qt::WA_DontShowOnScreen);
+                show();
+                offScreen = true;
+            }
+            const int next = sliceEnd(text, at);
+            end.insertText(text.mid(at, next - at));
+            at = next;
+            if (!progress && !own && clock.elapsed() >= kQuietMilliseconds) {
+                own = std::make_unique<ExportProgress>(owner, ExportProgress::IntoText(), -1, false);
+                if (!self) return false;
+                if (_editor->textInteractionFlags() & Qt::TextEditable) own->setTitle("Loading");
+                own->showingText(lines);
+                if (!self) return false;
+            }
+            if (ExportProgress* counting = progress ? progress : own.get()) {
+                counting->linesShown(document->blockCount());
+                // Taking events, the window may have gone with the window that holds it.
+                if (!self) return false;
+            }
+        }
+    } catch (const ExportProgress::Cancelled&) {
+        // Cancelled, or the program quits: the text it would have replaced stays.
+        if (self) finish(false);
+        return false;
+    } catch (...) {
+        if (self) finish(false);
+        throw;
+    }
+    return finish(true);
 }
 
 void ImEx::setImport(int language) {
@@ -238,12 +380,17 @@ void ImEx::setImport(int language) {
 
 QString ImEx::text() const { return _editor->toPlainText(); }
 
-ImEx* ImEx::showExport(int language, const QString& text, QWidget* parent, bool modal) {
-    auto* window = new ImEx(lastingParent(parent));
+ImEx* ImEx::showExport(int language, const QString& text, QWidget* parent, bool modal, ExportProgress* progress) {
+    const QPointer<ImEx> window(new ImEx(lastingParent(parent)));
     // Made anew for each command: closed, it gives its memory back.
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setWindowFlags(window->windowFlags() | Qt::Tool);
-    window->setExport(language, text);
+    if (!window->setExport(language, text, progress)) {
+        // No window with a part of the text stays behind.
+        delete window.data();
+        return nullptr;
+    }
+    if (progress) progress->close();
     window->setModal(modal);
     window->show();
     return window;
@@ -354,7 +501,7 @@ void ImEx::loadFromFile() {
         MessageBox::error(parentWidget(), title(), "File could not be loaded.", path);
         return;
     }
-    _editor->setPlainText(content);
+    putText(content, nullptr, this);
 }
 
 void ImEx::saveToFile() {
@@ -395,6 +542,7 @@ void ImEx::saveToFile() {
 }
 
 void ImEx::onChangeEditor() {
+    if (_filling) return;
     if (!(_editor->textInteractionFlags() & Qt::TextEditable)) return;
     const std::unique_ptr<ov::Importer> importer = importerOf(_language);
     if (!importer) return;
@@ -435,6 +583,11 @@ void ImEx::updateLineColumnCount() {
 }
 
 void ImEx::showEvent(QShowEvent* event) {
+    // Laid out off the screen while a long text goes in: nothing is activated or focused until it shows.
+    if (testAttribute(Qt::WA_DontShowOnScreen)) {
+        QDialog::showEvent(event);
+        return;
+    }
     MessageBox::showEvent(event);
     _editor->moveCursor(QTextCursor::Start);
     _editor->setFocus();

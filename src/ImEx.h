@@ -7,7 +7,7 @@
 #include <vector>
 
 class QAbstractButton;
-class QTextEdit;
+class QPlainTextEdit;
 
 namespace ov {
 class Engine;
@@ -18,6 +18,8 @@ class RuleBlock;
 
 namespace ovqt {
 
+class ExportProgress;
+
 class ImEx : public MessageBox {
     Q_OBJECT
 public:
@@ -27,18 +29,24 @@ public:
     explicit ImEx(QWidget* parent);
     ~ImEx() override;
 
-    // Shows the text read-only, with a button that saves it to a file.
-    void setExport(int language, const QString& text);
+    // Shows the text read-only, with a button that saves it to a file. The text goes in a slice at a time, taking
+    // events between slices: under the export's progress when one is given, else under a progress of its own once
+    // it takes long. False when it did not go in whole (cancelled, the program quits, or the window went
+    // meanwhile with the window that holds it): the window is then not to be shown.
+    bool setExport(int language, const QString& text, ExportProgress* progress = nullptr);
     // An editable text, the language's template when templates are on, with a button that loads a file.
     void setImport(int language);
 
     int language() const { return _language; }
     QString text() const;
-    QTextEdit* editor() const { return _editor; }
+    QPlainTextEdit* editor() const { return _editor; }
 
     // A new export window, already shown and deleted once closed: a tool window owned by the window of parent,
-    // or by the first one above it that is not itself deleted once closed (or by none).
-    static ImEx* showExport(int language, const QString& text, QWidget* parent, bool modal);
+    // or by the first one above it that is not itself deleted once closed (or by none). The text goes in as for
+    // setExport, before the window shows; progress, when given, is closed once it is whole. Null, and no window
+    // left, when the text did not go in whole.
+    static ImEx* showExport(int language, const QString& text, QWidget* parent, bool modal,
+                            ExportProgress* progress = nullptr);
     // The object as OVL text in a new modeless export window of the parent.
     static ImEx* showOvl(QWidget* parent, const ov::Engine* engine);
     static ImEx* showOvl(QWidget* parent, const ov::InputVariable* inputVariable);
@@ -66,9 +74,15 @@ private:
     void loadFromFile();
     void saveToFile();
     void dropButton(QDialogButtonBox::StandardButton which);
+    // Replaces the editor's text a slice at a time, taking events between slices, under progress, or under one of
+    // its own over owner once the text takes long. The text it replaces stays until the new one is whole; false
+    // when it is not (cancelled, the program quits, or this window went meanwhile: then nothing of it is left).
+    bool putText(const QString& text, ExportProgress* progress, QWidget* owner);
 
     int _language = 0;
-    QTextEdit* _editor;
+    QPlainTextEdit* _editor;
+    // While a text goes in, each slice is no change to parse.
+    bool _filling = false;
 };
 
 }  // namespace ovqt

@@ -14,7 +14,7 @@
 
 class QObject;
 class QPixmap;
-class QTextEdit;
+class QPlainTextEdit;
 class QWidget;
 
 namespace ov {
@@ -98,7 +98,7 @@ public:
     static QString preformatted(const QString& text);
     static QString escapeHtml(const QString& text);
     // Replaces the editor's document by the coloured difference from oldText to newText, one paragraph per line.
-    static void showCodeDiff(QTextEdit* editor, const QString& oldText, const QString& newText);
+    static void showCodeDiff(QPlainTextEdit* editor, const QString& oldText, const QString& newText);
     static QString fromWideString(const wchar_t* text);
     // Saves the picture in the format of the file's suffix, or in one the user picks (then appended to the
     // file name); false when cancelled or when the picture could not be written.

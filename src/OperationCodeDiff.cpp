@@ -4,13 +4,13 @@
 #include "Diff.h"
 #include "diff_match_patch.h"
 
+#include <QPlainTextEdit>
 #include <QStringList>
 #include <QTextCursor>
-#include <QTextEdit>
 
 namespace ovqt {
 
-void Operation::showCodeDiff(QTextEdit* editor, const QString& oldText, const QString& newText) {
+void Operation::showCodeDiff(QPlainTextEdit* editor, const QString& oldText, const QString& newText) {
     const diff_match_patch differ;
     QList<Diff> diffs = differ.diff_main(oldText, newText);
     differ.diff_cleanupSemantic(diffs);

@@ -302,8 +302,14 @@ void OvdExporter::exportToFile() {
 }
 
 void OvdExporter::exportToText() {
-    const ov::OvdExporter exporter = exporterOf(*_ui);
+    const bool generate = _ui->rbt_generate->isChecked();
     WaitCursor cursor;
+    // A grid is counted in advance; rows from a file are counted as they come.
+    const qint64 count = generate ? combinations() : -1;
+    ExportProgress progress(this, ExportProgress::IntoText(), count,
+                            generate && ExportControls::exceedsThreshold(count, "ImEx/OvdExporter.warningThreshold"),
+                            [&cursor] { cursor.restore(); });
+    const ProgressOvdExporter exporter(exporterOf(*_ui), &progress);
     QString text;
     QString error;
     bool failed = false;
@@ -312,7 +318,7 @@ void OvdExporter::exportToText() {
     std::ostringstream rows;
     rows.exceptions(std::ios::badbit);
     try {
-        if (_ui->rbt_generate->isChecked()) {
+        if (generate) {
             exporter.write(&_engine, rows, _ui->sbx_input_values->value(), ov::OvdExporter::EachVariable,
                            activeInputs(_ui->lst_inputVariables, _engine));
         } else {
@@ -325,21 +331,28 @@ void OvdExporter::exportToText() {
                                   Operation::unopenedFileText(inputPath));
                 return;
             }
+            progress.followInput(&input, QFileInfo(inputPath).size());
             exporter.write(&_engine, rows, input);
         }
         text = QString::fromStdString(rows.str());
+    } catch (const ExportProgress::Cancelled&) {
+        // Nothing was asked for but the text: no window, no message.
+        return;
     } catch (const std::exception& e) {
         // Out of memory for a huge grid lands here too, as std::bad_alloc.
         failed = true;
         error = QString::fromStdString(e.what());
     }
-    cursor.restore();
     if (failed) {
+        progress.close();
+        cursor.restore();
         MessageBox::error(this, "Export Error",
                           Operation::preformatted(ImEx::languageName(ImEx::Ovd) + " could not be exported."), error);
         return;
     }
-    ImEx::showExport(ImEx::Ovd, text, this, false);
+    // The rows give their memory back before the text goes into the window.
+    rows.str(std::string());
+    ImEx::showExport(ImEx::Ovd, text, this, false, &progress);
 }
 
 void OvdExporter::storeChoices() {

@@ -346,20 +346,34 @@ void RScriptExporter::exportScript() {
     const bool datasetFile = _ui->cbx_exportOvd->isChecked();
     if (!_ui->cbx_save_file->isChecked()) {
         if (datasetFile && !writeDatasetFile()) return;
+        // Only a script that embeds the dataset writes rows.
+        const bool generate = _ui->rbt_generate->isChecked();
+        const qint64 rows = !datasetFile && generate ? combinations() : -1;
+        ExportProgress progress(
+            this, ExportProgress::IntoText(), rows,
+            !datasetFile && generate && ExportControls::exceedsThreshold(rows, "ImEx/RScriptExporter.warningThreshold"),
+            [this] { restoreCursor(); });
         std::ostringstream text;
         // A text that cannot grow fails the script instead of showing it cut short.
         text.exceptions(std::ios::badbit);
-        if (!writeScript(text)) return;
+        try {
+            if (!writeScript(text, datasetFile ? nullptr : &progress)) return;
+        } catch (const ExportProgress::Cancelled&) {
+            // Nothing was asked for but the text: no window, no message.
+            return;
+        }
         QString shown;
         try {
             shown = QString::fromStdString(text.str());
         } catch (const std::bad_alloc& e) {
+            progress.close();
             restoreCursor();
             MessageBox::error(this, "Export Error", Operation::preformatted(e.what()), QString());
             return;
         }
-        restoreCursor();
-        ImEx::showExport(ImEx::RScript, shown, this, false);
+        // The script gives its memory back before the text goes into the window.
+        text.str(std::string());
+        ImEx::showExport(ImEx::RScript, shown, this, false, &progress);
         return;
     }
 

@@ -7,9 +7,9 @@
 
 #include <QFile>
 #include <QImage>
+#include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QTextDocument>
-#include <QTextEdit>
 #include <QtTest>
 
 using ovqt::Operation;
@@ -21,7 +21,7 @@ QColor deletionColor() { return QColor(255, 0, 0).lighter(150); }
 
 // The document as its runs: "[=kept]", "[+inserted]", "[-deleted]" per fragment, "|" between paragraphs.
 // A fragment whose colours or title fit none of the three shows as "[?...]".
-QString runsOf(const QTextEdit& editor) {
+QString runsOf(const QPlainTextEdit& editor) {
     QStringList blocks;
     for (QTextBlock block = editor.document()->begin(); block.isValid(); block = block.next()) {
         QString runs;
@@ -83,7 +83,7 @@ private slots:
     void equalTextsArePlain() {
         QFETCH(QString, text);
         QFETCH(int, paragraphs);
-        QTextEdit editor;
+        QPlainTextEdit editor;
         Operation::showCodeDiff(&editor, text, text);
         QCOMPARE(editor.toPlainText(), text);
         QCOMPARE(editor.document()->blockCount(), paragraphs);
@@ -92,7 +92,7 @@ private slots:
     }
 
     void emptyTextsLeaveOneEmptyParagraph() {
-        QTextEdit editor;
+        QPlainTextEdit editor;
         editor.setPlainText("left over\nfrom before");
         Operation::showCodeDiff(&editor, "", "");
         QCOMPARE(editor.document()->blockCount(), 1);
@@ -134,7 +134,7 @@ private slots:
         QFETCH(QString, oldText);
         QFETCH(QString, newText);
         QFETCH(QString, runs);
-        QTextEdit editor;
+        QPlainTextEdit editor;
         Operation::showCodeDiff(&editor, oldText, newText);
         QCOMPARE(runsOf(editor), runs);
     }
@@ -144,13 +144,13 @@ private slots:
         const QString oldText = readText(ovqt::test::fixture("heater.ovl"));
         QString newText = oldText;
         newText.replace("cold", "chilly");
-        QTextEdit fresh;
+        QPlainTextEdit fresh;
         Operation::showCodeDiff(&fresh, oldText, newText);
-        QTextEdit reused;
+        QPlainTextEdit reused;
         Operation::showCodeDiff(&reused, newText, "something else entirely");
         Operation::showCodeDiff(&reused, oldText, newText);
         Operation::showCodeDiff(&reused, oldText, newText);
-        QCOMPARE(reused.toHtml(), fresh.toHtml());
+        QCOMPARE(reused.document()->toHtml(), fresh.document()->toHtml());
         QCOMPARE(reused.document()->blockCount(), 22);
     }
 

@@ -3,6 +3,7 @@
 #include "Operation.h"
 #include "Settings.h"
 
+#include "support/LongWork.h"
 #include "support/TestMain.h"
 
 #include "ov/Engine.h"
@@ -13,11 +14,11 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextBlock>
-#include <QTextEdit>
 #include <QToolTip>
 
 #include <functional>
@@ -37,7 +38,7 @@ const char* const badOvlLine = "<b>Rubbish</b>: here & there";
 QString lineLabelOf(const ImEx& window) { return window.findChild<QLabel*>("lbl_buttonBox")->text(); }
 
 bool tinted(const ImEx& window) {
-    QTextEdit* editor = window.editor();
+    QPlainTextEdit* editor = window.editor();
     return editor->autoFillBackground() || !editor->toolTip().isEmpty() ||
            editor->palette().color(QPalette::Base) != window.palette().color(QPalette::Base);
 }
@@ -139,7 +140,7 @@ private slots:
         QCOMPARE(window.defaultButton(), Button::Ok);
         QVERIFY(!window.editor()->isReadOnly());
         QCOMPARE(window.editor()->objectName(), QString("editor"));
-        QCOMPARE(window.editor()->lineWrapMode(), QTextEdit::NoWrap);
+        QCOMPARE(window.editor()->lineWrapMode(), QPlainTextEdit::NoWrap);
         // Shown with the cursor at the start, ready for typing.
         QCOMPARE(window.editor()->textCursor().position(), 0);
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(window.editor()));
@@ -152,7 +153,7 @@ private slots:
         window.setImport(ImEx::Ovl);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QTextEdit* editor = window.editor();
+        QPlainTextEdit* editor = window.editor();
         editor->moveCursor(QTextCursor::End);
         QTest::keyClicks(editor, badOvlLine);
 
@@ -272,6 +273,126 @@ private slots:
             QCOMPARE(lineLabelOf(*window), "1/" + QString::number(window->editor()->document()->blockCount()));
             ovqt::test::saveScreenshot(window, "ImEx-ExportOvl");
         }
+    }
+
+    // A text of a million lines, shown for an export or loaded for an import, goes in a slice at a time under a
+    // progress of the window's own: the program takes its events until the window holds every line and shows
+    // the last. Cancel leaves no export window; a cancelled load leaves the text it would have replaced.
+    void largeText_data() {
+        QTest::addColumn<bool>("load");
+        QTest::addColumn<bool>("cancel");
+        QTest::newRow("export") << false << false;
+        QTest::newRow("export, cancelled") << false << true;
+        QTest::newRow("load") << true << false;
+        QTest::newRow("load, cancelled") << true << true;
+    }
+    void largeText() {
+        QFETCH(bool, load);
+        QFETCH(bool, cancel);
+        QString text;
+        for (int i = 0; i < 1000000; ++i) text += QString("row %1 of the text\n").arg(i);
+        QTemporaryDir folder;
+        const QString path = folder.filePath("rows.ovd");
+        ScriptedFileDialogs dialogs;
+        if (load) {
+            ovqt::test::writeBytes(path, text.toUtf8());
+            dialogs.push(path);
+            // As the file dialog returns it: the lines joined, without the last line end.
+            text = ovqt::Operation::readFile(path);
+        }
+        QWidget holder;
+        ImEx importWindow(nullptr);
+        if (load) {
+            importWindow.setImport(ImEx::Ovd);
+            importWindow.editor()->setPlainText("typed");
+            importWindow.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&importWindow));
+        }
+        ModalResponder responder;
+        // Shown once the text has taken a second, as it may on a fast machine or not at all.
+        responder.allow(load ? "Loading" : "Exporting");
+        ovqt::test::EventGaps gaps;
+        // Far beyond what the text takes on a loaded machine; it then ends, and the checks fail.
+        ovqt::test::ProgressCanceller canceller(cancel ? "Showing the text\n" : "", 120000);
+        gaps.start();
+        canceller.start();
+        QPointer<ImEx> window;
+        if (load) {
+            window = &importWindow;
+            importWindow.button(Button::Open)->click();
+        } else {
+            window = ImEx::showExport(ImEx::Ovd, text, &holder, false);
+        }
+        const qint64 ended = canceller.elapsed();
+        canceller.stop();
+        bool atEnd = false;
+        if (!cancel && window) {
+            // To the end, as Ctrl+End takes the user there.
+            QPlainTextEdit* editor = window->editor();
+            QTest::keyClick(editor, Qt::Key_End, Qt::ControlModifier);
+            atEnd = QTest::qWaitFor([editor] { return ovqt::test::showsItsEnd(editor); }, 30000);
+            editor->viewport()->repaint();
+        }
+        gaps.stop();
+
+        QVERIFY2(!canceller.bounded(), "the text ran on past its bound");
+        // A file is read at once, in a moment, before its text goes in.
+        const qint64 longest = load ? gaps.longestAfterFirstTick() : gaps.longest();
+        QVERIFY2(longest < 1000, qPrintable(QString("the timer waited %1 ms").arg(longest)));
+        QVERIFY(QApplication::activeModalWidget() == nullptr);
+        if (cancel) {
+            QVERIFY2(canceller.cancelledAt() >= 0, "no progress dialog to cancel");
+            QCOMPARE(responder.passed().size(), 1);
+            QVERIFY2(canceller.label().startsWith("Showing the text\n"), qPrintable(canceller.label()));
+            QVERIFY2(ended - canceller.cancelledAt() < 5000,
+                     qPrintable(QString::number(ended - canceller.cancelledAt())));
+            if (load) {
+                QCOMPARE(importWindow.text(), QString("typed"));
+                QVERIFY(importWindow.isVisible());
+                QVERIFY(!importWindow.editor()->isReadOnly());
+            } else {
+                QVERIFY(window.isNull());
+                QVERIFY(holder.findChildren<ImEx*>().isEmpty());
+            }
+            return;
+        }
+        QVERIFY(window);
+        QVERIFY(window->isVisible());
+        QVERIFY2(atEnd, "the window does not show its end");
+        QCOMPARE(window->editor()->document()->blockCount(), text.count('\n') + 1);
+        QVERIFY(window->text() == text);
+        // The cursor went to the end with the view.
+        QCOMPARE(lineLabelOf(*window), QString("%1/%1").arg(text.count('\n') + 1));
+        QCOMPARE(window->editor()->isReadOnly(), !load);
+        // Typed after the load, undone back to it.
+        if (load) {
+            QTest::keyClicks(window->editor(), "x");
+            QVERIFY(window->editor()->document()->isUndoAvailable());
+            window->editor()->undo();
+            QVERIFY(window->text() == text);
+        } else {
+            delete window.data();
+        }
+    }
+
+    // The window that holds an export window goes while the text goes in: the text ends, nothing of it is left.
+    void holderGoesWhileTheTextGoesIn() {
+        QString text;
+        for (int i = 0; i < 1000000; ++i) text += QString("row %1 of the text\n").arg(i);
+        QPointer<QWidget> holder = new QWidget;
+        holder->show();
+        ModalResponder responder;
+        responder.answer("Exporting", [&holder](QWidget*) { delete holder.data(); });
+        QElapsedTimer clock;
+        clock.start();
+        const QPointer<ImEx> window = ImEx::showExport(ImEx::Ovd, text, holder, false);
+        const qint64 ended = clock.elapsed();
+        QCOMPARE(responder.pending(), 0);
+        QVERIFY(holder.isNull());
+        QVERIFY(window.isNull());
+        // Far below the time the whole text takes.
+        QVERIFY2(ended < 10000, qPrintable(QString::number(ended)));
+        for (QWidget* widget : QApplication::topLevelWidgets()) QVERIFY(qobject_cast<ImEx*>(widget) == nullptr);
     }
 
     void lineLabel_data() {

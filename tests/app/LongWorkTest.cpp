@@ -1,8 +1,9 @@
 // Long work in the window's thread: a surface at the finest defuzzifier resolution keeps the window answering
-// and stops when its window goes or the program quits; an export stops when the program quits; a menu of a
-// surface window that goes while the menu is open comes to nothing.
+// and stops when its window goes or the program quits; an export, and a long text going into a text window,
+// stop when the program quits; a menu of a surface window that goes while the menu is open comes to nothing.
 #include "Application.h"
 #include "EngineController.h"
+#include "ImEx.h"
 #include "OvdExporter.h"
 #include "QtOvinta.h"
 #include "RScriptExporter.h"
@@ -231,6 +232,25 @@ private slots:
         QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(path).fileName()});
         QVERIFY(QApplication::overrideCursor() == nullptr);
         delete window;
+    }
+
+    // Quitting while a long text goes into a new text window ends it as its Cancel would: no window is left.
+    void textStopsWhenTheProgramQuits() {
+        QString text;
+        for (int i = 0; i < 1000000; ++i) text += QString("row %1 of the text\n").arg(i);
+        ModalResponder responder;
+        responder.answer("Exporting", [&](QWidget*) { quitMeanwhile(responder); });
+        QElapsedTimer clock;
+        clock.start();
+        const QPointer<ovqt::ImEx> window = ovqt::ImEx::showExport(ovqt::ImEx::Ovd, text, mainWindow(), false);
+        const qint64 ended = clock.elapsed();
+
+        QCOMPARE(responder.pending(), 0);
+        QVERIFY(!mainWindow()->isVisible());
+        QVERIFY(window.isNull());
+        QVERIFY(mainWindow()->findChildren<ovqt::ImEx*>().isEmpty());
+        // Far below the time the whole text takes.
+        QVERIFY2(ended < 10000, qPrintable(QString::number(ended)));
     }
 
     // The window goes while the menu of one of its tool buttons is open (deleted at once, or closed and so

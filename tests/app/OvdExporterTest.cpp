@@ -4,6 +4,7 @@
 #include "OvdExporter.h"
 #include "Settings.h"
 
+#include "support/LongWork.h"
 #include "support/TestMain.h"
 
 #include "ov/Engine.h"
@@ -11,17 +12,21 @@
 #include "ov/variable/InputVariable.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTimer>
 #include <QWidgetAction>
 
@@ -31,6 +36,7 @@
 
 using ovqt::test::bytesOf;
 using ovqt::test::ModalResponder;
+using ovqt::test::ScriptedFileDialogs;
 using ovqt::test::writeBytes;
 
 namespace {
@@ -381,6 +387,101 @@ private slots:
         QVERIFY2(responder.seen().first().header.contains(header), qPrintable(responder.seen().first().header));
         QVERIFY2(responder.seen().first().body.contains(body), qPrintable(responder.seen().first().body));
         QVERIFY(w.window.findChildren<ovqt::ImEx*>().isEmpty());
+    }
+
+    // As many rows as the window shows without asking, as text: from the click until the text window holds every
+    // row and shows the last, the program takes its events all along, and as well while all of it is selected and
+    // copied; it is saved whole. Cancel, while the rows are made or while they go into the window, ends the export
+    // with no window.
+    void largeTextKeepsAnswering_data() {
+        QTest::addColumn<QString>("cancelAt");  // the start of the progress label at which Cancel is clicked
+        QTest::newRow("shown") << "";
+        QTest::newRow("cancelled while the rows are made") << "Writing the text\n";
+        QTest::newRow("cancelled while the text goes in") << "Showing the text\n";
+    }
+    void largeTextKeepsAnswering() {
+        QFETCH(QString, cancelAt);
+        Window w(2);
+        w.values->setValue(1000);
+        const int rows = 1000000;
+        QCOMPARE(w.total->value(), rows);
+        QTemporaryDir folder;
+        const QString path = folder.filePath("rows.ovd");
+        ScriptedFileDialogs dialogs;
+        dialogs.push(path);
+        ModalResponder responder;
+        // Shown once the work has run a second, as it may on a fast machine or not at all.
+        responder.allow("Exporting");
+        if (cancelAt.isEmpty()) responder.answer("Information", QDialogButtonBox::Ok);
+        ovqt::test::EventGaps gaps;
+        ovqt::test::EventGaps selecting;
+        // Far beyond what the export takes on a loaded machine; it then ends, and the checks fail.
+        ovqt::test::ProgressCanceller canceller(cancelAt, 120000);
+        gaps.start();
+        canceller.start();
+        w.exportButton->click();
+        const qint64 ended = canceller.elapsed();
+        canceller.stop();
+        const QList<ovqt::ImEx*> shown = w.window.findChildren<ovqt::ImEx*>();
+        bool atEnd = false;
+        int selected = -1;
+        if (cancelAt.isEmpty() && shown.size() == 1) {
+            QPlainTextEdit* editor = shown.first()->editor();
+            // To the end, as Ctrl+End takes the user there.
+            QTest::keyClick(editor, Qt::Key_End, Qt::ControlModifier);
+            atEnd = QTest::qWaitFor([editor] { return ovqt::test::showsItsEnd(editor); }, 30000);
+            editor->viewport()->repaint();
+            gaps.stop();
+            // Everything selected and copied, as Ctrl+A and Ctrl+C do it; then saved.
+            selecting.start();
+            QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+            selected = editor->textCursor().selectionEnd() - editor->textCursor().selectionStart();
+            QTest::keyClick(editor, Qt::Key_C, Qt::ControlModifier);
+            QTest::qWait(50);
+            selecting.stop();
+            shown.first()->button(QDialogButtonBox::Save)->click();
+        }
+        gaps.stop();
+
+        QVERIFY2(!canceller.bounded(), "the export ran on past its bound");
+        QVERIFY2(gaps.longest() < 1000, qPrintable(QString("the timer waited %1 ms").arg(gaps.longest())));
+        QVERIFY(QApplication::overrideCursor() == nullptr);
+        QVERIFY(QApplication::activeModalWidget() == nullptr);
+        QVERIFY(w.exportButton->isEnabled());
+        if (!cancelAt.isEmpty()) {
+            QVERIFY2(canceller.cancelledAt() >= 0, "no progress dialog to cancel");
+            QVERIFY2(canceller.label().startsWith(cancelAt), qPrintable(canceller.label()));
+            // Cancel ends the export at once: a bound that a loaded machine keeps.
+            QVERIFY2(ended - canceller.cancelledAt() < 5000,
+                     qPrintable(QString::number(ended - canceller.cancelledAt())));
+            QVERIFY(shown.isEmpty());
+            for (QWidget* window : QApplication::topLevelWidgets())
+                QVERIFY(qobject_cast<ovqt::ImEx*>(window) == nullptr);
+            return;
+        }
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(atEnd, "the text window does not show its end");
+        ovqt::ImEx* window = shown.first();
+        QVERIFY(window->isVisible());
+        QCOMPARE(window->title(), QString("Export to Ovinta Dataset (OVD)"));
+        // The header, every row, and the empty line after the last line end.
+        const QTextDocument* document = window->editor()->document();
+        QCOMPARE(document->blockCount(), rows + 2);
+        QCOMPARE(document->firstBlock().text(), QString("in1 in2 out"));
+        QVERIFY2(document->findBlockByNumber(1).text().startsWith("0.000 0.000 "),
+                 qPrintable(document->findBlockByNumber(1).text()));
+        QVERIFY2(document->findBlockByNumber(rows).text().startsWith("1.000 1.000 "),
+                 qPrintable(document->findBlockByNumber(rows).text()));
+        QCOMPARE(document->lastBlock().text(), QString());
+        const QString text = window->text();
+        QVERIFY2(selecting.longest() < 1000,
+                 qPrintable(QString("the timer waited %1 ms while selecting").arg(selecting.longest())));
+        QCOMPARE(selected, text.size());
+        QVERIFY(QApplication::clipboard()->text() == text);
+        QCOMPARE(responder.pending(), 0);
+        QVERIFY(bytesOf(path) == text.toUtf8());
+        ovqt::test::saveScreenshot(window, "ImEx-LargeDataset");
+        delete window;
     }
 
     // A file export of many rows shows its progress and stops at Cancel at once; an existing file stays whole.

@@ -19,9 +19,9 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QTextEdit>
 
 using Button = QDialogButtonBox::StandardButton;
 using ovqt::test::ModalResponder;

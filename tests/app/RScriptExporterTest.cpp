@@ -6,6 +6,7 @@
 #include "Settings.h"
 #include "Skins.h"
 
+#include "support/LongWork.h"
 #include "support/TestMain.h"
 
 #include "ov/Engine.h"
@@ -21,6 +22,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
@@ -29,6 +31,7 @@
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTemporaryDir>
+#include <QTextDocument>
 #include <QToolButton>
 
 #include <sys/stat.h>
@@ -193,6 +196,58 @@ private slots:
         QVERIFY(text.contains("engine.ovd = \"in1 in2 out1 out2\n"));
         QVERIFY(text.contains("low=\"#102030\""));
         QVERIFY(text.contains("out1") && !text.contains("engine.plot.i1i2_o2"));
+    }
+
+    // A large grid embedded in the script shown as text goes into the window as the dataset window's rows do:
+    // the program takes its events until the window holds the whole script, and Cancel while the text goes in
+    // leaves no window.
+    void largeScriptKeepsAnswering_data() {
+        QTest::addColumn<QString>("cancelAt");  // the start of the progress label at which Cancel is clicked
+        QTest::newRow("shown") << "";
+        QTest::newRow("cancelled while the text goes in") << "Showing the text\n";
+    }
+    void largeScriptKeepsAnswering() {
+        QFETCH(QString, cancelAt);
+        // Below the count, so the progress shows at once.
+        ovqt::Settings().setValue("ImEx/RScriptExporter.warningThreshold", "1e5");
+        Window w(2);
+        ModalResponder responder;
+        responder.answer("Excessive Memory Required", QDialogButtonBox::No);
+        w.values->setValue(1000);
+        QCOMPARE(responder.pending(), 0);
+        responder.allow("Exporting");
+        ovqt::test::EventGaps gaps;
+        // Far beyond what the export takes on a loaded machine; it then ends, and the checks fail.
+        ovqt::test::ProgressCanceller canceller(cancelAt, 120000);
+        gaps.start();
+        canceller.start();
+        w.exportButton->click();
+        const qint64 ended = canceller.elapsed();
+        canceller.stop();
+        gaps.stop();
+
+        QVERIFY2(!canceller.bounded(), "the export ran on past its bound");
+        QVERIFY2(gaps.longest() < 1000, qPrintable(QString("the timer waited %1 ms").arg(gaps.longest())));
+        QVERIFY(QApplication::overrideCursor() == nullptr);
+        QVERIFY(QApplication::activeModalWidget() == nullptr);
+        const QList<ovqt::ImEx*> shown = w.window.findChildren<ovqt::ImEx*>();
+        if (!cancelAt.isEmpty()) {
+            QVERIFY2(canceller.cancelledAt() >= 0, "no progress dialog to cancel");
+            QVERIFY2(canceller.label().startsWith(cancelAt), qPrintable(canceller.label()));
+            QVERIFY2(ended - canceller.cancelledAt() < 5000,
+                     qPrintable(QString::number(ended - canceller.cancelledAt())));
+            QVERIFY(shown.isEmpty());
+            return;
+        }
+        QCOMPARE(shown.size(), 1);
+        QVERIFY(shown.first()->isVisible());
+        const QString text = shown.first()->text();
+        QVERIFY(text.contains("engine.ovd = \"in1 in2 out1\n0.000 0.000 "));
+        QVERIFY(text.contains("\n1.000 1.000 "));
+        // Every row of the grid, each a line.
+        QVERIFY2(shown.first()->editor()->document()->blockCount() > 1000000,
+                 qPrintable(QString::number(shown.first()->editor()->document()->blockCount())));
+        QCOMPARE(shown.first()->editor()->document()->blockCount(), text.count('\n') + 1);
     }
 
     void writeScriptFailures_data() {

@@ -23,7 +23,6 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
-#include <QTextEdit>
 
 #include <functional>
 #include <memory>
