@@ -166,11 +166,18 @@ private slots:
                 stopAsked = clock.elapsed();
             }
         });
+        // Generating on past its stop, it is stopped the other way: closed, or as at the program's end.
+        ovqt::test::Watchdog watchdog(30000, "the generation went on after its stop", [&] {
+            ovqt::Application::quitting = true;
+            if (surface) surface->close();
+        });
         clock.start();
         ticker.start();
         child<QPushButton>(*surface, "btn_generate")->click();
         const qint64 ended = clock.elapsed();
         ticker.stop();
+        watchdog.disarm();
+        QVERIFY2(!watchdog.fired(), qPrintable(watchdog.message()));
 
         QVERIFY2(stopAsked >= 0, "the stop was not asked during the generation");
         QVERIFY2(ended - stopAsked < 1000, qPrintable(QString("ended %1 ms after the stop").arg(ended - stopAsked)));
@@ -217,10 +224,15 @@ private slots:
         ModalResponder responder;
         responder.answer("Exporting", [&](QWidget*) { quitMeanwhile(responder); });
         responder.answer(endBox, Button::Ok);
+        // Exporting on after the program quit, it is ended by its Cancel.
+        ovqt::test::Watchdog watchdog(30000, "the export went on after the program quit",
+                                      ovqt::test::cancelProgressDialogs);
         QElapsedTimer clock;
         clock.start();
         child<QPushButton>(*window, script ? "btn_export" : "btnExport")->click();
         const qint64 ended = clock.elapsed();
+        watchdog.disarm();
+        QVERIFY2(!watchdog.fired(), qPrintable(watchdog.message()));
 
         QCOMPARE(responder.pending(), 0);
         QVERIFY(!mainWindow()->isVisible());
