@@ -538,6 +538,9 @@ private slots:
         tick.start();
         peer->write(bytes);
         QVERIFY(waitFor([&]() { return peer->bytesToWrite() == 0; }, 30000));
+        // The window takes received rows in over several turns: it has reached the limits once it says so. The peer
+        // leaves only then, so that the client's window tells of the limits before it tells of the peer's leaving.
+        QVERIFY(waitFor([&]() { return !responder.seen().isEmpty(); }, 30000));
         peer->disconnectFromHost();
         // Everything sent has been read once the window has no connection left.
         if (source == "server") {
@@ -547,7 +550,6 @@ private slots:
                 return connections->text() == "0";
             }));
         }
-        // The window takes received rows in over several turns: it has reached the limits once it says so.
         QVERIFY(waitFor([&]() { return responder.pending() == 0; }));
         QCoreApplication::processEvents();
         tick.stop();
