@@ -13,6 +13,7 @@
 
 #include "ov/Engine.h"
 #include "ov/defuzzifier/IntegralDefuzzifier.h"
+#include "ov/variable/InputVariable.h"
 #include "ov/variable/OutputVariable.h"
 
 #include <QAbstractButton>
@@ -140,6 +141,17 @@ private slots:
         child<QSpinBox>(*surface, "sbx_width")->setValue(8);
         QCOMPARE(child<QSpinBox>(*surface, "sbx_height")->value(), 256);
 
+        // One point at the finest resolution, which the generation cannot divide: the window may wait that long
+        // beyond its own turn, never as long as a column of points, on a machine as slow as it may be.
+        ov::Engine* engine = mainWindow()->engineController()->engine();
+        engine->getInputVariable(0)->setValue(0.5);
+        engine->getInputVariable(1)->setValue(0.5);
+        QElapsedTimer pointClock;
+        pointClock.start();
+        engine->process();
+        const qint64 point = pointClock.elapsed();
+        const qint64 allowed = std::max<qint64>(1000, 3 * point);
+
         ModalResponder responder;
         QElapsedTimer clock;
         qint64 lastTick = 0;
@@ -180,8 +192,11 @@ private slots:
         QVERIFY2(!watchdog.fired(), qPrintable(watchdog.message()));
 
         QVERIFY2(stopAsked >= 0, "the stop was not asked during the generation");
-        QVERIFY2(ended - stopAsked < 1000, qPrintable(QString("ended %1 ms after the stop").arg(ended - stopAsked)));
-        QVERIFY2(longestWait < 1000, qPrintable(QString("the timer waited %1 ms").arg(longestWait)));
+        QVERIFY2(
+            ended - stopAsked < allowed,
+            qPrintable(QString("ended %1 ms after the stop; one point takes %2 ms").arg(ended - stopAsked).arg(point)));
+        QVERIFY2(longestWait < allowed,
+                 qPrintable(QString("the timer waited %1 ms; one point takes %2 ms").arg(longestWait).arg(point)));
         // Ticks came between the points, not only before the generation began.
         QVERIFY2(ticks > 1, qPrintable(QString("%1 ticks").arg(ticks)));
         QCOMPARE(responder.pending(), 0);
