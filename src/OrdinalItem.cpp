@@ -87,8 +87,9 @@ void OrdinalItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* /*opt
     // The centres run from one half width inside the left edge to one inside the right, so end bars stay whole.
     const double low = scene.left() + s;
     const double high = scene.right() - s;
-    const double centre = low + (high - low) * (x - minimum) / (maximum - minimum);
-    // A range near the largest double overflows on the way: such a bar has no place to be drawn at.
+    // The fraction first: the width times a range near the largest double would overflow before the division.
+    const double centre = low + (high - low) * ((x - minimum) / (maximum - minimum));
+    // A bar with no finite place on the scene is not drawn.
     if (!std::isfinite(centre - s) || !std::isfinite(centre + s)) return;
     _bar = QRectF(QPointF(centre - s, scene.top()), QPointF(centre + s, scene.bottom()));
 

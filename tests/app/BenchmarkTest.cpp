@@ -412,31 +412,46 @@ private slots:
         ModalResponder responder;
         QElapsedTimer clock;
         qint64 cancelled = -1;
+        QString label;
+        int value = -1;
+        int maximum = -1;
         if (refusal.isEmpty()) {
             responder.answer("Reading Dataset", [&](QWidget* box) {
-                auto* dialog = qobject_cast<QProgressDialog*>(box);
-                QVERIFY(dialog != nullptr);
-                const QString label = dialog->labelText();
-                QVERIFY2(QRegularExpression("^Reading rows\\.ovd\n[1-9][0-9]* lines read$").match(label).hasMatch(),
-                         qPrintable(label));
-                QVERIFY(dialog->value() > 0 && dialog->value() < dialog->maximum());
-                ovqt::test::saveScreenshot(dialog, "BenchmarkReadingDataset");
-                cancelled = clock.elapsed();
-                dialog->findChild<QPushButton*>()->click();
+                // Cancelled once the bar has moved, which takes a while on a loaded machine; what the dialog
+                // showed is checked once the reading has ended.
+                ovqt::test::cancelProgress(
+                    box, [](const QProgressDialog& dialog) { return dialog.value() > 0; },
+                    [&](QProgressDialog& dialog) {
+                        label = dialog.labelText();
+                        value = dialog.value();
+                        maximum = dialog.maximum();
+                        ovqt::test::saveScreenshot(&dialog, "BenchmarkReadingDataset");
+                        cancelled = clock.elapsed();
+                    });
             });
         } else {
             responder.answer("Benchmark Error", QDialogButtonBox::Ok);
         }
         QString reason;
         const bool measured = ovqt::test::resetPeakMemory(&reason);
+        // Reading on past its Cancel, it is ended as at the program's end.
+        ovqt::test::Watchdog watchdog(30000, "the dataset was still being read",
+                                      [] { ovqt::Application::quitting = true; });
         clock.start();
         child<QPushButton>(window, "btn_start")->click();
         const qint64 ended = clock.elapsed();
         const qint64 grown = ovqt::test::peakMemoryGrowth();
+        watchdog.disarm();
+        ovqt::Application::quitting = false;
+        QVERIFY2(!watchdog.fired(), qPrintable(watchdog.message()));
 
         QCOMPARE(responder.pending(), 0);
         QCOMPARE(responder.seen().size(), 1);
         if (refusal.isEmpty()) {
+            QVERIFY2(cancelled >= 0, "the reading ended before its Cancel");
+            QVERIFY2(QRegularExpression("^Reading rows\\.ovd\n[1-9][0-9]* lines read$").match(label).hasMatch(),
+                     qPrintable(label));
+            QVERIFY2(value > 0 && value < maximum, qPrintable(QString("%1 of %2").arg(value).arg(maximum)));
             // Cancel answers within a second, on a loaded machine too.
             QVERIFY2(ended - cancelled < 1000, qPrintable(QString::number(ended - cancelled)));
         } else {

@@ -536,9 +536,11 @@ private slots:
         QTest::newRow("integral empty range") << 1 << 5.0 << 5.0 << QStringList{"Triangle 0 5 10"} << 0 << QRectF();
         QTest::newRow("ordinal unbounded") << 2 << -kInf << kInf << QStringList{"Triangle 0 5 10"} << 0 << QRectF();
         QTest::newRow("cardinal nan range") << 3 << kNaN << 10.0 << QStringList{"Constant 7"} << 0 << QRectF();
-        // Finite ranges whose place on the scene overflows.
-        QTest::newRow("ordinal huge range") << 2 << -1.5e308 << 0.0 << QStringList{"Triangle 0 5 10"} << 0 << QRectF();
-        QTest::newRow("cardinal huge range") << 3 << -1.5e308 << 10.0 << QStringList{"Constant 7"} << 0 << QRectF();
+        // Finite ranges near the largest double: the bars keep their places, though the width times the range
+        // overflows.
+        QTest::newRow("ordinal huge range")
+            << 2 << -1.5e308 << 0.0 << QStringList{"Triangle 0 5 10"} << 0 << bar(kLeft + (kRight - kLeft) / 2, 0.5);
+        QTest::newRow("cardinal huge range") << 3 << -1.5e308 << 10.0 << QStringList{"Constant 7"} << 0 << bar(10, 1);
         QTest::newRow("integral huge degree") << 1 << 0.0 << 10.0 << QStringList{"Function 1e307"} << 0 << QRectF();
     }
     void geometry() {

@@ -14,6 +14,7 @@
 
 #include "ov/Engine.h"
 #include "ov/defuzzifier/IntegralDefuzzifier.h"
+#include "ov/variable/InputVariable.h"
 #include "ov/variable/OutputVariable.h"
 
 #include <QAbstractButton>
@@ -141,6 +142,17 @@ private slots:
         child<QSpinBox>(*surface, "sbx_width")->setValue(8);
         QCOMPARE(child<QSpinBox>(*surface, "sbx_height")->value(), 256);
 
+        // One point at the finest resolution, which the generation cannot divide: the window may wait that long
+        // beyond its own turn, never as long as a column of points, on a machine as slow as it may be.
+        ov::Engine* engine = mainWindow()->engineController()->engine();
+        engine->getInputVariable(0)->setValue(0.5);
+        engine->getInputVariable(1)->setValue(0.5);
+        QElapsedTimer pointClock;
+        pointClock.start();
+        engine->process();
+        const qint64 point = pointClock.elapsed();
+        const qint64 allowed = std::max<qint64>(1000, 3 * point);
+
         ModalResponder responder;
         QElapsedTimer clock;
         qint64 lastTick = 0;
@@ -167,15 +179,25 @@ private slots:
                 stopAsked = clock.elapsed();
             }
         });
+        // Generating on past its stop, it is stopped the other way: closed, or as at the program's end.
+        ovqt::test::Watchdog watchdog(30000, "the generation went on after its stop", [&] {
+            ovqt::Application::quitting = true;
+            if (surface) surface->close();
+        });
         clock.start();
         ticker.start();
         child<QPushButton>(*surface, "btn_generate")->click();
         const qint64 ended = clock.elapsed();
         ticker.stop();
+        watchdog.disarm();
+        QVERIFY2(!watchdog.fired(), qPrintable(watchdog.message()));
 
         QVERIFY2(stopAsked >= 0, "the stop was not asked during the generation");
-        QVERIFY2(ended - stopAsked < 1000, qPrintable(QString("ended %1 ms after the stop").arg(ended - stopAsked)));
-        QVERIFY2(longestWait < 1000, qPrintable(QString("the timer waited %1 ms").arg(longestWait)));
+        QVERIFY2(
+            ended - stopAsked < allowed,
+            qPrintable(QString("ended %1 ms after the stop; one point takes %2 ms").arg(ended - stopAsked).arg(point)));
+        QVERIFY2(longestWait < allowed,
+                 qPrintable(QString("the timer waited %1 ms; one point takes %2 ms").arg(longestWait).arg(point)));
         // Ticks came between the points, not only before the generation began.
         QVERIFY2(ticks > 1, qPrintable(QString("%1 ticks").arg(ticks)));
         QCOMPARE(responder.pending(), 0);
@@ -218,10 +240,15 @@ private slots:
         ModalResponder responder;
         responder.answer("Exporting", [&](QWidget*) { quitMeanwhile(responder); });
         responder.answer(endBox, Button::Ok);
+        // Exporting on after the program quit, it is ended by its Cancel.
+        ovqt::test::Watchdog watchdog(30000, "the export went on after the program quit",
+                                      ovqt::test::cancelProgressDialogs);
         QElapsedTimer clock;
         clock.start();
         child<QPushButton>(*window, script ? "btn_export" : "btnExport")->click();
         const qint64 ended = clock.elapsed();
+        watchdog.disarm();
+        QVERIFY2(!watchdog.fired(), qPrintable(watchdog.message()));
 
         QCOMPARE(responder.pending(), 0);
         QVERIFY(!mainWindow()->isVisible());

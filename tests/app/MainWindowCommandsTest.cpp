@@ -421,7 +421,12 @@ private slots:
             });
             responder.answer(endBox, Button::Ok);
         }
+        // Working on past its Cancel or its end, the work is ended as at the program's end.
+        ovqt::test::Watchdog watchdog(30000, "the work went on", [] { ovqt::Application::quitting = true; });
         ovqt::test::child<QPushButton>(*tool, button.constData())->click();
+        watchdog.disarm();
+        ovqt::Application::quitting = false;
+        QVERIFY2(!watchdog.fired(), qPrintable(watchdog.message()));
         QVERIFY(stayedOpen);
         QCOMPARE(responder.pending(), 0);
         QTRY_VERIFY(!tool);

@@ -520,33 +520,51 @@ private slots:
         ModalResponder responder;
         QElapsedTimer clock;
         qint64 shown = -1;
+        qint64 cancelled = -1;
+        QString label;
+        int value = -1;
+        int maximum = -1;
         responder.answer("Exporting", [&](QWidget* box) {
             shown = clock.elapsed();
-            auto* dialog = qobject_cast<QProgressDialog*>(box);
-            QVERIFY(dialog != nullptr);
-            const QString label = dialog->labelText();
-            QVERIFY2(label.startsWith("Writing data.ovd\n"), qPrintable(label));
-            if (rows.isEmpty()) {
-                // Counted as they come; the bar follows the bytes read.
-                QVERIFY2(label.endsWith(" rows written") && !label.contains(" of "), qPrintable(label));
-                QVERIFY(dialog->value() > 0 && dialog->value() < dialog->maximum());
-            } else {
-                QVERIFY2(label.endsWith(" of " + rows + " rows written"), qPrintable(label));
-            }
-            if (QTest::currentDataTag() == QString("one input")) ovqt::test::saveScreenshot(dialog, "ExportProgress");
-            dialog->findChild<QPushButton*>()->click();
+            // Rows read from a file: cancelled once the bar follows the bytes read, which takes a while on a loaded
+            // machine. What the dialog showed is checked once the export has ended.
+            ovqt::test::cancelProgress(
+                box, [&](const QProgressDialog& dialog) { return !rows.isEmpty() || dialog.value() > 0; },
+                [&](QProgressDialog& dialog) {
+                    label = dialog.labelText();
+                    value = dialog.value();
+                    maximum = dialog.maximum();
+                    if (QTest::currentDataTag() == QString("one input"))
+                        ovqt::test::saveScreenshot(&dialog, "ExportProgress");
+                    cancelled = clock.elapsed();
+                });
         });
         responder.answer("Ovinta Dataset (OVD)", QDialogButtonBox::Ok);
+        // Exporting on past its Cancel, it is ended as at the program's end.
+        ovqt::test::Watchdog watchdog(30000, "the export went on after its Cancel",
+                                      [] { ovqt::Application::quitting = true; });
         clock.start();
         w.exportButton->click();
         const qint64 ended = clock.elapsed();
+        watchdog.disarm();
+        ovqt::Application::quitting = false;
+        QVERIFY2(!watchdog.fired(), qPrintable(watchdog.message()));
         QCOMPARE(responder.pending(), 0);
         QCOMPARE(responder.seen().size(), 2);
+        QVERIFY2(cancelled >= 0, "the export ended before its Cancel");
+        QVERIFY2(label.startsWith("Writing data.ovd\n"), qPrintable(label));
+        if (rows.isEmpty()) {
+            // Counted as they come; the bar follows the bytes read.
+            QVERIFY2(label.endsWith(" rows written") && !label.contains(" of "), qPrintable(label));
+            QVERIFY2(value > 0 && value < maximum, qPrintable(QString("%1 of %2").arg(value).arg(maximum)));
+        } else {
+            QVERIFY2(label.endsWith(" of " + rows + " rows written"), qPrintable(label));
+        }
         QVERIFY(responder.seen().last().header.contains("Export cancelled: no file was written."));
         QCOMPARE(responder.seen().last().body, path);
         QVERIFY2(atOnce ? shown < 900 : shown >= 900, qPrintable(QString::number(shown)));
         // Cancel ends the export at once: a bound that a loaded machine keeps, far below the export's hours.
-        QVERIFY2(ended - shown < 5000, qPrintable(QString::number(ended - shown)));
+        QVERIFY2(ended - cancelled < 5000, qPrintable(QString::number(ended - cancelled)));
 
         QCOMPARE(bytesOf(path), old);
         QStringList left = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden);
@@ -583,28 +601,44 @@ private slots:
         ModalResponder responder;
         QElapsedTimer clock;
         qint64 cancelled = -1;
+        QString label;
+        int value = -1;
+        int maximum = -1;
         if (refusal.isEmpty()) {
             responder.answer("Exporting", [&](QWidget* box) {
-                auto* dialog = qobject_cast<QProgressDialog*>(box);
-                QVERIFY(dialog != nullptr);
-                // No row written, yet the bar follows the bytes read.
-                QVERIFY2(dialog->labelText() == "Writing data.ovd\n0 rows written", qPrintable(dialog->labelText()));
-                QVERIFY(dialog->value() > 0 && dialog->value() < dialog->maximum());
-                cancelled = clock.elapsed();
-                dialog->findChild<QPushButton*>()->click();
+                // Cancelled once the bar has moved, which takes a while on a loaded machine; what the dialog
+                // showed is checked once the export has ended.
+                ovqt::test::cancelProgress(
+                    box, [](const QProgressDialog& dialog) { return dialog.value() > 0; },
+                    [&](QProgressDialog& dialog) {
+                        label = dialog.labelText();
+                        value = dialog.value();
+                        maximum = dialog.maximum();
+                        cancelled = clock.elapsed();
+                    });
             });
         }
         responder.answer("Ovinta Dataset (OVD)", QDialogButtonBox::Ok);
         QString reason;
         const bool measured = ovqt::test::resetPeakMemory(&reason);
+        // Reading on past its Cancel, the export is ended as at the program's end.
+        ovqt::test::Watchdog watchdog(30000, "the export went on after its Cancel",
+                                      [] { ovqt::Application::quitting = true; });
         clock.start();
         w.exportButton->click();
         const qint64 ended = clock.elapsed();
         const qint64 grown = ovqt::test::peakMemoryGrowth();
+        watchdog.disarm();
+        ovqt::Application::quitting = false;
+        QVERIFY2(!watchdog.fired(), qPrintable(watchdog.message()));
 
         QCOMPARE(responder.pending(), 0);
         QCOMPARE(responder.seen().size(), refusal.isEmpty() ? 2 : 1);
         if (refusal.isEmpty()) {
+            QVERIFY2(cancelled >= 0, "the export ended before its Cancel");
+            // No row written, yet the bar follows the bytes read.
+            QVERIFY2(label == "Writing data.ovd\n0 rows written", qPrintable(label));
+            QVERIFY2(value > 0 && value < maximum, qPrintable(QString("%1 of %2").arg(value).arg(maximum)));
             QVERIFY(responder.seen().last().header.contains("Export cancelled: no file was written."));
             // Cancel answers within a second, on a loaded machine too.
             QVERIFY2(ended - cancelled < 1000, qPrintable(QString::number(ended - cancelled)));

@@ -505,22 +505,27 @@ private slots:
         ModalResponder responder;
         QElapsedTimer clock;
         qint64 shown = -1;
+        QString label;
         responder.answer("Exporting", [&](QWidget* box) {
             shown = clock.elapsed();
-            auto* dialog = qobject_cast<QProgressDialog*>(box);
-            QVERIFY(dialog != nullptr);
-            const QString label = dialog->labelText();
-            QVERIFY2(label.startsWith("Writing " + QFileInfo(datasetFile ? dataset : script).fileName()) &&
-                         label.endsWith(" of 999999998000000001 rows written"),
-                     qPrintable(label));
-            dialog->findChild<QPushButton*>()->click();
+            // What the dialog showed is checked once the export has ended.
+            ovqt::test::cancelProgress(box, nullptr, [&](QProgressDialog& dialog) { label = dialog.labelText(); });
         });
         responder.answer("R Surface Script Exporter", QDialogButtonBox::Ok);
+        // Exporting on past its Cancel, it is ended as at the program's end.
+        ovqt::test::Watchdog watchdog(30000, "the export went on after its Cancel",
+                                      [] { ovqt::Application::quitting = true; });
         clock.start();
         w.exportButton->click();
         const qint64 ended = clock.elapsed();
+        watchdog.disarm();
+        ovqt::Application::quitting = false;
+        QVERIFY2(!watchdog.fired(), qPrintable(watchdog.message()));
         QCOMPARE(responder.pending(), 0);
         QCOMPARE(responder.seen().size(), 2);
+        QVERIFY2(label.startsWith("Writing " + QFileInfo(datasetFile ? dataset : script).fileName()) &&
+                     label.endsWith(" of 999999998000000001 rows written"),
+                 qPrintable(label));
         QVERIFY(responder.seen().last().header.contains("Export cancelled: no file was written."));
         QCOMPARE(responder.seen().last().body, datasetFile ? script + "\n" + dataset : script);
         QVERIFY2(shown < 900, qPrintable(QString::number(shown)));
@@ -574,28 +579,38 @@ private slots:
         ModalResponder responder;
         QElapsedTimer clock;
         qint64 cancelled = -1;
+        QString label;
+        int value = -1;
+        int maximum = -1;
         if (refused) {
             responder.answer("Export Error", QDialogButtonBox::Ok);
         } else {
             responder.answer("Exporting", [&](QWidget* box) {
-                auto* dialog = qobject_cast<QProgressDialog*>(box);
-                QVERIFY(dialog != nullptr);
-                const QString label = dialog->labelText();
-                QVERIFY2(
-                    label == "Writing " + QFileInfo(datasetFile ? dataset : script).fileName() + "\n0 rows written",
-                    qPrintable(label));
-                QVERIFY(dialog->value() > 0 && dialog->value() < dialog->maximum());
-                cancelled = clock.elapsed();
-                dialog->findChild<QPushButton*>()->click();
+                // Cancelled once the bar has moved, which takes a while on a loaded machine; what the dialog
+                // showed is checked once the export has ended.
+                ovqt::test::cancelProgress(
+                    box, [](const QProgressDialog& dialog) { return dialog.value() > 0; },
+                    [&](QProgressDialog& dialog) {
+                        label = dialog.labelText();
+                        value = dialog.value();
+                        maximum = dialog.maximum();
+                        cancelled = clock.elapsed();
+                    });
             });
             responder.answer("R Surface Script Exporter", QDialogButtonBox::Ok);
         }
         QString reason;
         const bool measured = ovqt::test::resetPeakMemory(&reason);
+        // Reading on past its Cancel, the export is ended as at the program's end.
+        ovqt::test::Watchdog watchdog(30000, "the export went on after its Cancel",
+                                      [] { ovqt::Application::quitting = true; });
         clock.start();
         w.exportButton->click();
         const qint64 ended = clock.elapsed();
         const qint64 grown = ovqt::test::peakMemoryGrowth();
+        watchdog.disarm();
+        ovqt::Application::quitting = false;
+        QVERIFY2(!watchdog.fired(), qPrintable(watchdog.message()));
 
         QCOMPARE(responder.pending(), 0);
         if (refused) {
@@ -606,6 +621,10 @@ private slots:
             QCOMPARE(responder.seen().last().body, datasetFile ? dataset : QString());
         } else {
             QCOMPARE(responder.seen().size(), 2);
+            QVERIFY2(cancelled >= 0, "the export ended before its Cancel");
+            QVERIFY2(label == "Writing " + QFileInfo(datasetFile ? dataset : script).fileName() + "\n0 rows written",
+                     qPrintable(label));
+            QVERIFY2(value > 0 && value < maximum, qPrintable(QString("%1 of %2").arg(value).arg(maximum)));
             QVERIFY(responder.seen().last().header.contains("Export cancelled: no file was written."));
             // Cancel answers within a second, on a loaded machine too.
             QVERIFY2(ended - cancelled < 1000, qPrintable(QString::number(ended - cancelled)));

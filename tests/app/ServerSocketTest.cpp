@@ -203,6 +203,8 @@ private slots:
         QVERIFY(s.listen());
         auto peer = s.connectPeer();
         QVERIFY(peer);
+        // Served first: a connection still waiting for its thread reads nothing, back-pressure or not.
+        QVERIFY(s.say(*peer, "1"));
         ovqt::test::checkZeroEndedFlood(*peer, s.messages, [&]() { return s.server.pendingBytes(); });
     }
 

@@ -153,6 +153,8 @@ public:
     }
     qint64 longestWait() const { return _longestWait; }
     qint64 growth() const { return _peak - _before; }
+    // The test held the window's thread on purpose until now: that wait does not count.
+    void skipWait() { _clock.restart(); }
 
 private:
     qint64 _before;
@@ -177,6 +179,8 @@ public:
     bool cutOff() const { return _cutOff; }
     // It has written all it would and closed its end.
     bool done() const { return _done; }
+    // The bytes it has written so far.
+    qint64 sent() const { return _sent; }
 
 private:
     void flood(int descriptor, const std::function<QByteArray()>& next, int milliseconds) {
@@ -197,6 +201,7 @@ private:
                 }
                 data += written;
                 left -= written;
+                _sent += written;
             }
         }
         ::close(descriptor);
@@ -205,8 +210,25 @@ private:
 
     std::atomic<bool> _cutOff{false};
     std::atomic<bool> _done{false};
+    std::atomic<qint64> _sent{0};
     std::thread _thread;
 };
+
+// Holds the window's thread for the given time, as a window busy with other work does, while the peers go on
+// sending; returns how many bytes they sent meanwhile. Once that passes the bound, the test has failed: it holds
+// no longer.
+qint64 sentWhileStill(const std::vector<std::unique_ptr<FloodingPeer>>& peers, int milliseconds, qint64 bound) {
+    const auto sent = [&peers]() {
+        qint64 total = 0;
+        for (const auto& peer : peers) total += peer->sent();
+        return total;
+    };
+    const qint64 before = sent();
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < milliseconds && sent() - before <= bound) QThread::msleep(5);
+    return sent() - before;
+}
 
 // A loopback connection to the port made with the system's calls; -1 when none could be made.
 int connectTo(quint16 port) {
@@ -516,6 +538,9 @@ private slots:
         tick.start();
         peer->write(bytes);
         QVERIFY(waitFor([&]() { return peer->bytesToWrite() == 0; }, 30000));
+        // The window takes received rows in over several turns: it has reached the limits once it says so. The peer
+        // leaves only then, so that the client's window tells of the limits before it tells of the peer's leaving.
+        QVERIFY(waitFor([&]() { return !responder.seen().isEmpty(); }, 30000));
         peer->disconnectFromHost();
         // Everything sent has been read once the window has no connection left.
         if (source == "server") {
@@ -525,7 +550,6 @@ private slots:
                 return connections->text() == "0";
             }));
         }
-        // The window takes received rows in over several turns: it has reached the limits once it says so.
         QVERIFY(waitFor([&]() { return responder.pending() == 0; }));
         QCoreApplication::processEvents();
         tick.stop();
@@ -563,8 +587,8 @@ private slots:
     }
 
     // Peers that send as fast as they can, two at the server and one at the client, each on a thread of its own:
-    // the window keeps answering, memory stays bounded, the connections stay open and the rows within the limits
-    // arrive in order.
+    // the window keeps answering, memory stays bounded, the peers wait while the window stands still, the
+    // connections stay open and the rows within the limits arrive in order.
     void floodingPeers() {
         QFETCH(QString, source);
         QFETCH(QString, kind);
@@ -611,6 +635,12 @@ private slots:
                 return connections->text() == "2";
             }));
         }
+        // While the window stands still, the peers wait for it: they send no more than the queue of received
+        // text and the sockets' buffers on both sides take in, some 10 MB. Reading on regardless, the sockets would
+        // take in hundreds of megabytes a second, of text that waits for the window.
+        const qint64 stillBound = 64 * 1024 * 1024;
+        const qint64 sentStill = sentWhileStill(peers, 500, stillBound);
+        watch.skipWait();
         // The peers end by themselves, the window's thread serving its events meanwhile as it would.
         QVERIFY(waitFor(
             [&]() { return std::all_of(peers.begin(), peers.end(), [](const auto& peer) { return peer->done(); }); },
@@ -626,6 +656,8 @@ private slots:
         const qint64 growth = watch.growth();
 
         for (auto& peer : peers) QVERIFY2(!peer->cutOff(), "the window closed a flooding peer's connection");
+        QVERIFY2(sentStill <= stillBound,
+                 qPrintable(QString("the peers sent %1 bytes while the window stood still").arg(sentStill)));
         QVERIFY2(longestWait < 1000, qPrintable(QString("the window's thread stood still for %1 ms").arg(longestWait)));
         const QStringList rows = window.editor()->toPlainText().split('\n');
         QVERIFY(rows.size() <= limits.rows);
@@ -665,8 +697,10 @@ private slots:
         // sockets' buffers and the peers' own data.
         const qint64 bound =
             limits.rows * 512 + limits.characters * 4 + 4 * ovqt::detail::MessageInbox::pendingLimit + 32 * 1024 * 1024;
-        qInfo("the longest wait was %lld ms; resident memory grew by %lld bytes at most (bound %lld)", longestWait,
-              growth, bound);
+        qInfo(
+            "the longest wait was %lld ms; resident memory grew by %lld bytes at most (bound %lld); %lld bytes "
+            "were sent while the window stood still",
+            longestWait, growth, bound, sentStill);
         if (!cannotMeasureMemory().isEmpty()) QSKIP(qPrintable("memory not measured: " + cannotMeasureMemory()));
         QVERIFY2(growth <= bound, qPrintable(QString::number(growth)));
     }

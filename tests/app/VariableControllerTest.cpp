@@ -2,6 +2,7 @@
 // output, the views a variable offers and opens in, switching views, the guide, and replacing the graph from
 // inside one of its own signals.
 #include "GraphicGuide.h"
+#include "GraphicTerm.h"
 #include "GraphicVariable.h"
 #include "Operation.h"
 #include "ScalarSpinBox.h"
@@ -26,6 +27,8 @@
 
 #include <QComboBox>
 #include <QFrame>
+#include <QGraphicsItem>
+#include <QGraphicsScene>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QPointer>
@@ -81,6 +84,34 @@ void moveSlider(QSlider* slider, int position) {
 QStringList painterWarnings;
 void collectPainterWarnings(QtMsgType type, const QMessageLogContext&, const QString& message) {
     if (type != QtDebugMsg && type != QtInfoMsg && message.startsWith("QPainterPath")) painterWarnings.append(message);
+}
+
+// Pixels of the graph in a picture of the whole view that show the fill of the named term over the white scene.
+int termPixels(const QImage& picture, const VariableController& view, const QString& name) {
+    const ovqt::GraphicVariable* graph = view.graphicVariable();
+    QColor fill;
+    for (const QGraphicsItem* item : graph->scene()->items()) {
+        const auto* term = dynamic_cast<const ovqt::GraphicTerm*>(item);
+        if (term == nullptr || term->term() == nullptr || QString::fromStdString(term->term()->getName()) != name)
+            continue;
+        const QColor color = term->color();
+        const auto overWhite = [&color](int channel) {
+            return qRound(channel * color.alphaF() + 255 * (1 - color.alphaF()));
+        };
+        fill = QColor(overWhite(color.red()), overWhite(color.green()), overWhite(color.blue()));
+    }
+    if (!fill.isValid()) return 0;
+    const QRect area(graph->viewport()->mapTo(&view, QPoint(0, 0)), graph->viewport()->size());
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor pixel = picture.pixelColor(x, y);
+            if (std::abs(pixel.red() - fill.red()) <= 4 && std::abs(pixel.green() - fill.green()) <= 4 &&
+                std::abs(pixel.blue() - fill.blue()) <= 4)
+                ++count;
+        }
+    }
+    return count;
 }
 
 bool same(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)) || std::abs(a - b) < 1e-9; }
@@ -444,19 +475,25 @@ private slots:
     }
 
     // A limit typed near the largest double: the graph places nothing that has no finite place on the scene,
-    // where the outline's round joins and the bars' rounded corners would become NaN arcs.
+    // where the outline's round joins and the bars' rounded corners would become NaN arcs, and draws the rest.
     void hugeTypedRangeDrawsNoNaN_data() {
         QTest::addColumn<int>("view");
         QTest::addColumn<bool>("maximum");
         QTest::addColumn<QString>("typed");
-        QTest::newRow("integral, maximum") << int(VariableController::Integral) << true << "1e308";
-        QTest::newRow("integral, minimum") << int(VariableController::Integral) << false << "-1e308";
-        QTest::newRow("ordinal, minimum") << int(VariableController::Ordinal) << false << "-1.5e308";
+        // The terms whose fill covers a good part of the graph; the other ramp of a curve is a sliver at an edge.
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("integral, maximum")
+            << int(VariableController::Integral) << true << "1e308" << QStringList{"rising"};
+        QTest::newRow("integral, minimum")
+            << int(VariableController::Integral) << false << "-1e308" << QStringList{"falling"};
+        QTest::newRow("ordinal, minimum")
+            << int(VariableController::Ordinal) << false << "-1.5e308" << QStringList{"falling", "rising"};
     }
     void hugeTypedRangeDrawsNoNaN() {
         QFETCH(int, view);
         QFETCH(bool, maximum);
         QFETCH(QString, typed);
+        QFETCH(QStringList, shown);
         // Ramps stay up beyond the range, one on each side, so their outlines span whatever range is typed.
         const auto input = std::make_unique<ov::InputVariable>("x", 0.0, 10.0);
         input->addTerm(new ov::Ramp("falling", 10.0, 0.0));
@@ -483,6 +520,15 @@ private slots:
         QCOMPARE(maximum ? input->getMaximum() : input->getMinimum(), typed.toDouble());
         QVERIFY2(painterWarnings.isEmpty(), qPrintable(painterWarnings.join("\n")));
         QVERIFY(!picture.isNull());
+        // Drawn all the same.
+        const QSize graph = controller.graphicVariable()->viewport()->size();
+        for (const QString& term : shown) {
+            const int filled = termPixels(picture, controller, term);
+            QVERIFY2(
+                filled > graph.width() * graph.height() / 10,
+                qPrintable(
+                    QString("%1: %2 pixels of %3 x %4").arg(term).arg(filled).arg(graph.width()).arg(graph.height())));
+        }
     }
 
     void overTimeRearranges() {

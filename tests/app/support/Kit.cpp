@@ -9,6 +9,7 @@
 #include <QDesktopServices>
 #include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
@@ -21,6 +22,12 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
 
 namespace ovqt {
 namespace test {
@@ -161,11 +168,114 @@ void withPopupMenu(QAbstractButton* button, const std::function<void(QMenu*)>& a
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         if (menu == nullptr || handled) return;
         handled = true;
+        const QPointer<QMenu> open(menu);
         action(menu);
+        // As for a box: a failed check inside the action leaves no menu open.
+        if (open && open->isVisible() && QTest::currentTestFailed()) open->close();
     });
     poll.start(10);
     QTest::mouseClick(button, Qt::LeftButton);
     QVERIFY(handled);
+}
+
+void closeBox(QWidget* box) {
+    if (auto* progress = qobject_cast<QProgressDialog*>(box))
+        progress->cancel();
+    else if (auto* dialog = qobject_cast<QDialog*>(box))
+        dialog->reject();
+    else
+        box->close();
+}
+
+void cancelProgressDialogs() {
+    for (QWidget* widget : QApplication::allWidgets()) {
+        if (auto* progress = qobject_cast<QProgressDialog*>(widget)) progress->cancel();
+    }
+}
+
+void cancelProgress(QWidget* box, const std::function<bool(const QProgressDialog&)>& ready,
+                    const std::function<void(QProgressDialog&)>& atCancel, int milliseconds) {
+    auto* dialog = qobject_cast<QProgressDialog*>(box);
+    if (dialog == nullptr) {
+        closeBox(box);
+        return;
+    }
+    // Polled while the work takes its events; it goes with the dialog.
+    auto* poll = new QTimer(dialog);
+    QElapsedTimer clock;
+    clock.start();
+    const auto cancelOnceReady = [dialog, poll, clock, ready, atCancel, milliseconds] {
+        if (!poll->isActive()) return;
+        if (ready && !ready(*dialog) && clock.elapsed() < milliseconds) return;
+        poll->stop();
+        poll->deleteLater();
+        if (atCancel) atCancel(*dialog);
+        if (auto* cancel = dialog->findChild<QPushButton*>())
+            cancel->click();
+        else
+            dialog->cancel();
+    };
+    QObject::connect(poll, &QTimer::timeout, dialog, cancelOnceReady);
+    poll->start(10);
+    cancelOnceReady();
+}
+
+namespace {
+
+// How long work may go on after a watchdog stopped it before the test program ends.
+constexpr int kWatchdogGrace = 20000;
+
+}  // namespace
+
+struct Watchdog::Hard {
+    std::mutex mutex;
+    std::condition_variable disarmed;
+    bool armed = true;
+    std::thread thread;
+};
+
+Watchdog::Watchdog(int milliseconds, const QString& message, std::function<void()> stop)
+    : _message(message), _milliseconds(milliseconds), _hard(std::make_unique<Hard>()) {
+    _timer.setSingleShot(true);
+    QObject::connect(&_timer, &QTimer::timeout, [this, stop = std::move(stop)] {
+        _fired = true;
+        if (stop) stop();
+    });
+    _timer.start(milliseconds);
+    // Work that takes no events at all never lets the timer fire: a thread of its own ends the program then.
+    // Worded here, so that the thread reads nothing of the test's.
+    const QByteArray last = QString(
+                                "FAIL!  : %1(%2) %3: still running %4 ms after its bound of %5 ms; the test "
+                                "program ends here\n")
+                                .arg(QTest::currentTestFunction(), QTest::currentDataTag(), message)
+                                .arg(kWatchdogGrace)
+                                .arg(milliseconds)
+                                .toLocal8Bit();
+    Hard* hard = _hard.get();
+    const auto bound = std::chrono::milliseconds(milliseconds + kWatchdogGrace);
+    _hard->thread = std::thread([hard, bound, last] {
+        std::unique_lock<std::mutex> lock(hard->mutex);
+        if (hard->disarmed.wait_for(lock, bound, [hard] { return !hard->armed; })) return;
+        std::fputs(last.constData(), stderr);
+        std::fflush(stderr);
+        std::abort();
+    });
+}
+
+Watchdog::~Watchdog() { disarm(); }
+
+void Watchdog::disarm() {
+    _timer.stop();
+    {
+        const std::lock_guard<std::mutex> lock(_hard->mutex);
+        _hard->armed = false;
+    }
+    _hard->disarmed.notify_all();
+    if (_hard->thread.joinable()) _hard->thread.join();
+}
+
+QString Watchdog::message() const {
+    return QString("%1 (stopped by the test after %2 ms)").arg(_message).arg(_milliseconds);
 }
 
 ModalResponder::ModalResponder() {
@@ -230,7 +340,11 @@ void ModalResponder::poll() {
     for (int i = 0; i < _answers.size(); ++i) {
         if (_answers[i].title == seen.windowTitle || (!seen.title.isEmpty() && _answers[i].title == seen.title)) {
             const Action action = _answers.takeAt(i).action;
+            const QPointer<QWidget> answered(box);
             action(box);
+            // A check that failed inside the answer returned before the box was closed: closed here, the test
+            // fails instead of waiting for good on a box that no answer will close.
+            if (answered && answered->isVisible() && QTest::currentTestFailed()) closeBox(answered);
             return;
         }
     }

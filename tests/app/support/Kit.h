@@ -15,10 +15,12 @@
 #include <QUrl>
 
 #include <functional>
+#include <memory>
 
 class QAbstractButton;
 class QAction;
 class QMenu;
+class QProgressDialog;
 class QWidget;
 
 namespace ovqt {
@@ -73,6 +75,43 @@ void chooseEntry(QMenu* menu, const QString& text);
 // Clicks the button and hands the pop-up menu it opens to the action, which must close it; fails the running
 // test when no menu opened.
 void withPopupMenu(QAbstractButton* button, const std::function<void(QMenu*)>& action);
+
+// Closes a box as its own Cancel or Escape would: a progress dialog is cancelled, a dialog rejected.
+void closeBox(QWidget* box);
+// Cancels every progress dialog of the application: the work each shows ends as at its Cancel.
+void cancelProgressDialogs();
+
+// Cancels a progress dialog as a user would, from the answer to it: lets the work run until ready holds of the
+// dialog (at most for the given time: a loaded machine may take long to get there), hands the dialog to atCancel,
+// which records what it shows, and clicks its Cancel. Returns at once, so the answer checks nothing and the test
+// checks what was recorded once the work has ended. A box that is no progress dialog is closed.
+void cancelProgress(QWidget* box, const std::function<bool(const QProgressDialog&)>& ready,
+                    const std::function<void(QProgressDialog&)>& atCancel, int milliseconds = 20000);
+
+// Bounds work that the test waits for on its own stack, such as a click that runs an export: once the work has run
+// for the given time, stop ends it another way (a Cancel, the program's end, a close) and the watchdog has fired;
+// should the work run on for seconds after that, the test program ends with the message. A test whose fault would
+// let the work run on so fails with its message instead of hanging. Disarm it once the work has returned.
+class Watchdog {
+public:
+    Watchdog(int milliseconds, const QString& message, std::function<void()> stop);
+    ~Watchdog();
+    Watchdog(const Watchdog&) = delete;
+    Watchdog& operator=(const Watchdog&) = delete;
+
+    void disarm();
+    bool fired() const { return _fired; }
+    // What ran past its bound, for the test's check.
+    QString message() const;
+
+private:
+    struct Hard;
+    QString _message;
+    int _milliseconds;
+    bool _fired = false;
+    QTimer _timer;
+    std::unique_ptr<Hard> _hard;
+};
 
 // Answers modal boxes as they open, by their window title or the text of their coloured title bar. A box that
 // no answer expects fails the running test and is closed, so no test hangs on it.
