@@ -161,6 +161,16 @@ QByteArray iniText(const Map& values) {
     return text.isNull() ? QByteArray("") : text;
 }
 
+// Whether the two hold the same keys with values of the same type and value: QVariant's own comparison converts
+// between types, and the number 1 compares alike with the text "1.0", which Qt writes apart.
+bool sameValues(const Map& one, const Map& other) {
+    if (one.size() != other.size()) return false;
+    for (auto a = one.cbegin(), b = other.cbegin(); a != one.cend(); ++a, ++b) {
+        if (a.key() != b.key() || a.value().userType() != b.value().userType() || a.value() != b.value()) return false;
+    }
+    return true;
+}
+
 // The text Qt's INI writer gives the values: its sections in its order, keys without a group first and the others
 // by name, a blank line between two; each section's text is Qt's own, made anew only when its values changed.
 bool writeSettings(QIODevice& device, const Map& values) {
@@ -175,8 +185,9 @@ bool writeSettings(QIODevice& device, const Map& values) {
     QByteArray text;
     for (auto it = sections.cbegin(); it != sections.cend(); ++it) {
         const auto cached = last.sections.constFind(it.key());
-        QByteArray section =
-            cached != last.sections.cend() && cached->first == it.value() ? cached->second : iniText(it.value());
+        QByteArray section = cached != last.sections.cend() && sameValues(cached->first, it.value())
+                                 ? cached->second
+                                 : iniText(it.value());
         if (section.isNull()) return false;
         if (!text.isEmpty()) text += '\n';
         text += section;

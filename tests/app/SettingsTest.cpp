@@ -131,6 +131,8 @@ private slots:
                         7)},
             {"recentFiles", QVariant()},
             {"B/k", 3},
+            {"B/k", 1.0},
+            {"B/k", "1.0"},
         };
         QTemporaryDir folder;
         QSettings qt(folder.filePath("qt.ini"), QSettings::IniFormat);
