@@ -41,7 +41,7 @@ void prepareEnvironment() {
 QString settingsPath() { return Settings::userFile(); }
 
 void resetSettings() {
-    // A file that a test left damaged cannot even be cleared through Qt, which decodes it first.
+    // Removed first: a test may leave a FIFO or a folder in its place, which the settings never touch.
     QFile::remove(settingsPath());
     Settings settings;
     settings.clear();
