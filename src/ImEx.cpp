@@ -2,6 +2,7 @@
 
 #include "ExportProgress.h"
 #include "FileDialogs.h"
+#include "MessageBox.h"
 #include "Operation.h"
 #include "Settings.h"
 #include "ui_MessageBox.h"
@@ -29,6 +30,7 @@
 
 #include <exception>
 #include <memory>
+#include <stdexcept>
 
 namespace ovqt {
 
@@ -217,7 +219,14 @@ protected:
 template <class T>
 ImEx* showAsOvl(QWidget* parent, const T& object) {
     const ov::OvlExporter exporter("  ", "\n");
-    return ImEx::showExport(ImEx::Ovl, QString::fromStdString(exporter.toString(object)), parent, false);
+    QString text;
+    try {
+        text = Operation::showableText(exporter.toString(object));
+    } catch (const std::length_error& e) {
+        MessageBox::error(parent, "Export Error", Operation::preformatted(e.what()), QString());
+        return nullptr;
+    }
+    return ImEx::showExport(ImEx::Ovl, text, parent, false);
 }
 
 }  // namespace

@@ -20,10 +20,12 @@
 #include <QSaveFile>
 #include <QTextStream>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <limits>
 #include <ostream>
+#include <stdexcept>
 #include <streambuf>
 
 #ifdef Q_OS_UNIX
@@ -284,6 +286,21 @@ QString Operation::unopenedFileText(const QString& path) {
     const QFileInfo info(path);
     if (!info.exists() || info.isFile()) return path;
     return path + "\n\nOnly regular files are read, not folders, pipes, sockets or devices.";
+}
+
+void Operation::checkShowable(qint64 bytes) {
+    // A byte gives at most one UTF-16 unit. Qt allocates the units, their closing null and a header of at most
+    // 32 bytes in at most INT_MAX bytes.
+    constexpr qint64 longest = (qint64(std::numeric_limits<int>::max()) - 32) / qint64(sizeof(QChar)) - 1;
+    if (bytes <= longest) return;
+    throw std::length_error(QString("The text of %1 bytes is too large to show here; export it to a file instead.")
+                                .arg(bytes)
+                                .toStdString());
+}
+
+QString Operation::showableText(const std::string& text) {
+    checkShowable(static_cast<qint64>(std::min<std::size_t>(text.size(), std::numeric_limits<qint64>::max())));
+    return QString::fromUtf8(text.data(), static_cast<int>(text.size()));
 }
 
 void Operation::refreshEngine(ov::Engine* engine) {

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <iosfwd>
+#include <string>
 #include <vector>
 
 class QObject;
@@ -62,6 +63,13 @@ public:
     // The body of a box telling that the file at path could not be opened to be read: the path, and why when it
     // names something that is no regular file.
     static QString unopenedFileText(const QString& path);
+
+    // Throws std::length_error, saying that the text is too large to show and can be exported to a file, when a
+    // UTF-8 text of that many bytes may be longer than a QString holds: QString counts in int, and a plain
+    // conversion cuts a longer text without a word.
+    static void checkShowable(qint64 bytes);
+    // The UTF-8 text as a QString; throws as checkShowable where it does not fit.
+    static QString showableText(const std::string& text);
 
     // Clears every output and reloads every rule block's rules; rule blocks that fail are skipped silently.
     static void refreshEngine(ov::Engine* engine);

@@ -334,7 +334,9 @@ void OvdExporter::exportToText() {
             progress.followInput(&input, QFileInfo(inputPath).size());
             exporter.write(&_engine, rows, input);
         }
-        text = QString::fromStdString(rows.str());
+        // Refused before the copy: a text past what the window holds would otherwise show cut, as if whole.
+        Operation::checkShowable(rows.tellp());
+        text = Operation::showableText(rows.str());
     } catch (const ExportProgress::Cancelled&) {
         // Nothing was asked for but the text: no window, no message.
         return;

@@ -54,6 +54,7 @@
 #include <QUrl>
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 namespace ovqt {
@@ -102,7 +103,14 @@ void openWithEngine(QWidget* parent, ov::Engine* engine) {
 
 // The text of an export in a new modeless window of the parent.
 void showExport(int language, const std::string& text, QWidget* parent) {
-    ImEx::showExport(language, QString::fromStdString(text), parent, false);
+    QString shown;
+    try {
+        shown = Operation::showableText(text);
+    } catch (const std::length_error& e) {
+        MessageBox::error(parent, "Export Error", Operation::preformatted(e.what()), QString());
+        return;
+    }
+    ImEx::showExport(language, shown, parent, false);
 }
 
 // A check box standing in the body's place, at the bottom right.
@@ -298,7 +306,7 @@ void QtOvinta::onReload() {
 bool QtOvinta::onSave() {
     if (_filePath.isEmpty()) return onSaveAs();
     try {
-        Operation::writeFile(_filePath, QString::fromStdString(_exporter.toString(_engineController->engine())));
+        Operation::writeFile(_filePath, Operation::showableText(_exporter.toString(_engineController->engine())));
     } catch (const std::exception& e) {
         MessageBox::error(this, "Error", header("File could not be saved."),
                           "File: <" + _filePath + "> - Error: " + QString::fromUtf8(e.what()));
@@ -322,7 +330,7 @@ bool QtOvinta::onSaveAs() {
     // The dialog asked about the name it was given, not about the one completed here.
     if (path != chosen && (!FileDialogs::confirmReplace(this, path) || !guard.stands())) return false;
     try {
-        Operation::writeFile(path, QString::fromStdString(_exporter.toString(_engineController->engine())));
+        Operation::writeFile(path, Operation::showableText(_exporter.toString(_engineController->engine())));
     } catch (const std::exception&) {
         MessageBox::error(this, "Error", header("File could not be saved."), path);
         return false;

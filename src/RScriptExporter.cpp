@@ -364,8 +364,10 @@ void RScriptExporter::exportScript() {
         }
         QString shown;
         try {
-            shown = QString::fromStdString(text.str());
-        } catch (const std::bad_alloc& e) {
+            // Refused before the copy: a text past what the window holds would otherwise show cut, as if whole.
+            Operation::checkShowable(text.tellp());
+            shown = Operation::showableText(text.str());
+        } catch (const std::exception& e) {
             progress.close();
             restoreCursor();
             MessageBox::error(this, "Export Error", Operation::preformatted(e.what()), QString());

@@ -7,14 +7,24 @@
 #include <QHash>
 #include <QMap>
 #include <QPair>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <mutex>
+#include <optional>
+
+#ifdef Q_OS_LINUX
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace ovqt {
 
@@ -32,13 +42,11 @@ using Map = QSettings::SettingsMap;
 
 enum class Decoding { Done, Damaged, NoFile };
 
-// Decodes INI text with Qt's own reader, in a temporary file, adding its values to those given (later text wins
-// over earlier, as in one file). Damaged when Qt throws; NoFile when there is no temporary file to decode in.
-Decoding decode(const QByteArray& text, Map* values) {
-    QTemporaryFile file(QDir::tempPath() + "/ovqt-settings-XXXXXX.ini");
-    if (!file.open() || file.write(text) != text.size() || !file.flush()) return Decoding::NoFile;
+// Decodes the INI file at the path with Qt's own reader, adding its values to those given (later text wins over
+// earlier, as in one file). Damaged when Qt throws.
+Decoding decodeFile(const QString& path, Map* values) {
     try {
-        QSettings probe(file.fileName(), QSettings::IniFormat);
+        QSettings probe(path, QSettings::IniFormat);
         Map decoded;
         for (const QString& key : probe.allKeys()) decoded.insert(key, probe.value(key));
         for (auto it = decoded.cbegin(); it != decoded.cend(); ++it) values->insert(it.key(), it.value());
@@ -46,6 +54,45 @@ Decoding decode(const QByteArray& text, Map* values) {
     } catch (...) {
         return Decoding::Damaged;
     }
+}
+
+#ifdef Q_OS_LINUX
+// Decodes the text in a file that lives in memory alone, so that no folder need be writable: the user's keys read
+// whether or not the temporary folder is full, missing or closed. NoFile when none can be made.
+Decoding decodeInMemory(const QByteArray& text, Map* values) {
+    const int fd = ::memfd_create("ovqt-settings", MFD_CLOEXEC);
+    if (fd < 0) return Decoding::NoFile;
+    bool written = true;
+    for (qint64 done = 0; written && done < text.size();) {
+        const ssize_t count = ::write(fd, text.constData() + done, static_cast<size_t>(text.size() - done));
+        if (count > 0) {
+            done += count;
+        } else if (count < 0 && errno != EINTR) {
+            written = false;
+        }
+    }
+    // Qt keeps what it read of a file name and reads it again only when its size or time changed; the descriptor's
+    // number, and so the name, comes again for later texts, so each text gets a time of its own.
+    static std::atomic<qint64> stamp{0};
+    const struct timespec times[2] = {{0, UTIME_OMIT}, {static_cast<time_t>(++stamp), 0}};
+    Decoding result = Decoding::NoFile;
+    if (written && ::futimens(fd, times) == 0) result = decodeFile(QString("/proc/self/fd/%1").arg(fd), values);
+    ::close(fd);
+    return result;
+}
+#endif
+
+// Decodes INI text with Qt's own reader, which reads files alone: in memory where the system has such files, else
+// in a temporary file. NoFile when there is no file to decode in.
+Decoding decode(const QByteArray& text, Map* values) {
+#ifdef Q_OS_LINUX
+    const Decoding inMemory = decodeInMemory(text, values);
+    if (inMemory != Decoding::NoFile) return inMemory;
+#endif
+    if (QDir::tempPath().isEmpty()) return Decoding::NoFile;
+    QTemporaryFile file(QDir::tempPath() + "/ovqt-settings-XXXXXX.ini");
+    if (!file.open() || file.write(text) != text.size() || !file.flush()) return Decoding::NoFile;
+    return decodeFile(file.fileName(), values);
 }
 
 // One section of INI text: its header line (empty before the first header) and its entries, each a logical
@@ -90,25 +137,36 @@ QList<Section> sectionsOf(const QByteArray& text) {
 }
 
 // Decodes the entries [first, last) of the section, leaving out those that Qt cannot decode alone; halves
-// the range where it fails, so a few damaged entries among many cost a few decodes each.
-void decodeEntries(const Section& section, int first, int last, Map* values) {
-    if (first >= last) return;
-    QByteArray text = section.header + '\n';
+// the range where it fails, so a few damaged entries among many cost a few decodes each. Each piece starts with
+// the whole text's byte-order mark, which tells Qt's reader the encoding of every value. False when there is no
+// file to decode in.
+bool decodeEntries(const QByteArray& mark, const Section& section, int first, int last, Map* values) {
+    if (first >= last) return true;
+    QByteArray text = mark + section.header + '\n';
     for (int i = first; i < last; ++i) text += section.entries.at(i) + '\n';
-    if (decode(text, values) != Decoding::Damaged || last - first == 1) return;
+    const Decoding decoded = decode(text, values);
+    if (decoded != Decoding::Damaged || last - first == 1) return decoded != Decoding::NoFile;
     const int middle = first + (last - first) / 2;
-    decodeEntries(section, first, middle, values);
-    decodeEntries(section, middle, last, values);
+    return decodeEntries(mark, section, first, middle, values) && decodeEntries(mark, section, middle, last, values);
 }
 
-// What was last read or written: Qt reads the file again for every settings object when the file holds many keys,
+// The settings files' texts as last read or written: Qt reads a file of many keys again for every settings object,
 // and mostly finds the text it read or wrote last; and a write mostly changes one section of many.
 struct Cache {
+    struct Text {
+        QByteArray text;
+        Map values;
+    };
     std::mutex mutex;
-    QByteArray text;
-    Map values;
-    // Each section's values and Qt's text of them, by the section's name ("" for keys without a group).
+    QHash<QString, Text> files;
+    // Each section's values and Qt's text of them, by the section's name ("" for keys without a group), of the file
+    // last written.
+    QString sectionsFile;
     QHash<QString, QPair<Map, QByteArray>> sections;
+    // Files whose last read failed: Qt takes such a file as read and empty, and would replace it with this session's
+    // keys alone at its next write.
+    QSet<QString> unread;
+    QSet<QString> reported;
 };
 
 Cache& cache() {
@@ -116,49 +174,74 @@ Cache& cache() {
     return cache;
 }
 
+QString fileNameOf(const QIODevice& device) {
+    const auto* file = qobject_cast<const QFileDevice*>(&device);
+    return file != nullptr ? file->fileName() : QString();
+}
+
 bool readSettings(QIODevice& device, Map& values) {
+    const QString path = fileNameOf(device);
     const QByteArray text = device.readAll();
     Cache& last = cache();
     {
         const std::lock_guard<std::mutex> lock(last.mutex);
-        if (text == last.text) {
-            values = last.values;
+        const auto cached = last.files.constFind(path);
+        if (cached != last.files.cend() && text == cached->text) {
+            values = cached->values;
+            last.unread.remove(path);
             return true;
         }
     }
+    bool read = true;
     switch (decode(text, &values)) {
         case Decoding::Done:
             break;
-        case Decoding::Damaged:
-            for (const Section& section : sectionsOf(text)) decodeEntries(section, 0, section.entries.size(), &values);
+        case Decoding::Damaged: {
+            // Qt's reader takes the mark only at the start of a text.
+            static const QByteArray byteOrderMark("\xEF\xBB\xBF");
+            const QByteArray mark = text.startsWith(byteOrderMark) ? byteOrderMark : QByteArray();
+            values.clear();
+            for (const Section& section : sectionsOf(text.mid(mark.size())))
+                read = read && decodeEntries(mark, section, 0, section.entries.size(), &values);
             break;
+        }
         case Decoding::NoFile:
-            // Nothing can be told of the text; Qt then writes nothing over it either, since the writer needs a
-            // temporary file too.
-            return false;
+            read = false;
+            break;
     }
     const std::lock_guard<std::mutex> lock(last.mutex);
-    last.text = text;
-    last.values = values;
+    if (!read) {
+        last.unread.insert(path);
+        return false;
+    }
+    last.unread.remove(path);
+    last.reported.remove(path);
+    last.files.insert(path, Cache::Text{text, values});
     return true;
 }
 
-// Qt's INI text of the values, made by Qt's INI writer in a temporary file; null when that fails.
-QByteArray iniText(const Map& values) {
-    QTemporaryFile file(QDir::tempPath() + "/ovqt-settings-XXXXXX.ini");
-    if (!file.open()) return QByteArray();
-    file.close();
-    {
-        QSettings writer(file.fileName(), QSettings::IniFormat);
-        for (auto it = values.cbegin(); it != values.cend(); ++it) writer.setValue(it.key(), it.value());
-        writer.sync();
-        if (writer.status() != QSettings::NoError) return QByteArray();
+// Qt's INI text of the values, made by Qt's INI writer in a temporary file, in the temporary folder or else in the
+// folder of the file to be written, which Qt's own save needs writable anyway; null when that fails.
+QByteArray iniText(const Map& values, const QString& target) {
+    // Qt gives no temporary folder where the one named does not exist; the root folder is no stand-in.
+    for (const QString& folder : {QDir::tempPath(), QFileInfo(target).absolutePath()}) {
+        if (folder.isEmpty()) continue;
+        QTemporaryFile file(folder + "/.ovqt-settings-XXXXXX.ini");
+        if (!file.open()) continue;
+        file.close();
+        {
+            QSettings writer(file.fileName(), QSettings::IniFormat);
+            for (auto it = values.cbegin(); it != values.cend(); ++it) writer.setValue(it.key(), it.value());
+            writer.sync();
+            if (writer.status() != QSettings::NoError) continue;
+        }
+        // By name: Qt's writer replaced the file that the temporary file object opened.
+        QFile written(file.fileName());
+        if (!written.open(QIODevice::ReadOnly)) continue;
+        QByteArray text = written.readAll();
+        return text.isNull() ? QByteArray("") : text;
     }
-    // By name: Qt's writer replaced the file that the temporary file object opened.
-    QFile written(file.fileName());
-    if (!written.open(QIODevice::ReadOnly)) return QByteArray();
-    QByteArray text = written.readAll();
-    return text.isNull() ? QByteArray("") : text;
+    return QByteArray();
 }
 
 // Whether the two hold the same keys with values of the same type and value: QVariant's own comparison converts
@@ -174,6 +257,7 @@ bool sameValues(const Map& one, const Map& other) {
 // The text Qt's INI writer gives the values: its sections in its order, keys without a group first and the others
 // by name, a blank line between two; each section's text is Qt's own, made anew only when its values changed.
 bool writeSettings(QIODevice& device, const Map& values) {
+    const QString path = fileNameOf(device);
     QMap<QString, Map> sections;
     for (auto it = values.cbegin(); it != values.cend(); ++it) {
         const int slash = it.key().indexOf('/');
@@ -181,53 +265,101 @@ bool writeSettings(QIODevice& device, const Map& values) {
     }
     Cache& last = cache();
     const std::lock_guard<std::mutex> lock(last.mutex);
+    if (last.unread.contains(path)) {
+        // Qt holds none of the file's keys: writing would lose them. The session's values stay in memory.
+        if (!last.reported.contains(path)) {
+            last.reported.insert(path);
+            // Standard error: with the settings unread, the user cannot switch a log on.
+            std::fprintf(stderr,
+                         "%s: the settings file %s could not be read; this session's preferences are not written to "
+                         "it.\n",
+                         qPrintable(QCoreApplication::applicationName()), qPrintable(QDir::toNativeSeparators(path)));
+        }
+        return false;
+    }
+    const bool sameFile = last.sectionsFile == path;
     QHash<QString, QPair<Map, QByteArray>> written;
     QByteArray text;
     for (auto it = sections.cbegin(); it != sections.cend(); ++it) {
-        const auto cached = last.sections.constFind(it.key());
+        const auto cached = sameFile ? last.sections.constFind(it.key()) : last.sections.cend();
         QByteArray section = cached != last.sections.cend() && sameValues(cached->first, it.value())
                                  ? cached->second
-                                 : iniText(it.value());
+                                 : iniText(it.value(), path);
         if (section.isNull()) return false;
         if (!text.isEmpty()) text += '\n';
         text += section;
         written.insert(it.key(), qMakePair(it.value(), section));
     }
     if (device.write(text) != text.size()) return false;
-    last.text = text;
-    last.values = values;
+    last.files.insert(path, Cache::Text{text, values});
+    last.sectionsFile = path;
     last.sections = written;
     return true;
 }
 
-QSettings::Format userFormat() {
-    // Registered once; the file keeps the name and text of Qt's INI format.
-    static const QSettings::Format registered = QSettings::registerFormat("ini", &readSettings, &writeSettings);
-    return registered;
+// The files Qt's user scope reads, in its order: the user's own file, which alone is written, then the
+// organisation's file beside it and those of the system's configuration folders, where an administrator puts
+// defaults.
+QStringList filesRead() {
+    const QString application = QCoreApplication::applicationName() + ".ini";
+    const QString organisation = QCoreApplication::organizationName();
+    QStringList folders = QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation);
+    if (!folders.isEmpty()) folders.removeFirst();
+    QStringList files{Settings::userFile(), QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                                                "/" + organisation + ".ini"};
+    for (const QString& folder : folders) files.append(folder + "/" + organisation + "/" + application);
+    for (const QString& folder : folders) files.append(folder + "/" + organisation + ".ini");
+    return files;
 }
 
-// The file in use: the user's file, or, where that path is not a regular file (a FIFO, a device, a folder, a link
-// to one), a file of this run alone: Qt would block opening a FIFO nobody writes, read a device without end, and
-// replace the node with a file of its own when it saves.
-QString fileInUse() {
-    const QString user = Settings::userFile();
-    const QFileInfo info(user);
-    if (!info.exists() || info.isFile()) return user;
-    static const QString substitute = [&user] {
+// The format of the user's settings: Qt's INI text, read and written by the functions above. Where one of the
+// files it reads is not a regular file (a FIFO, a device, a folder, a link to one), the format of a folder of this
+// run alone: Qt would block opening a FIFO nobody writes, read a device without end, and replace the node with a
+// file of its own when it saves.
+QSettings::Format formatInUse() {
+    // Registered once; the file keeps the name and text of Qt's INI format.
+    static const QSettings::Format user = QSettings::registerFormat("ini", &readSettings, &writeSettings);
+    static const QSettings::Format substitute = QSettings::registerFormat("ini", &readSettings, &writeSettings);
+    const QStringList files = filesRead();
+    const auto unusable = std::find_if(files.cbegin(), files.cend(), [](const QString& file) {
+        const QFileInfo info(file);
+        return info.exists() && !info.isFile();
+    });
+    if (unusable == files.cend()) {
+        // Read by Qt once and kept: the user's folder is taken anew, as the user's file is.
+        QSettings::setPath(user, QSettings::UserScope,
+                           QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+        return user;
+    }
+    static const bool substituted = [&] {
+        // Without a temporary folder, a folder that cannot be made: writes fail and the values stay in memory.
+        static std::optional<QTemporaryDir> folder;
+        if (!QDir::tempPath().isEmpty()) folder.emplace(QDir::tempPath() + "/ovqt-settings-XXXXXX");
+        const QString path = folder && folder->isValid() ? folder->path() : QString("/dev/null/ovqt-settings");
+        QSettings::setPath(substitute, QSettings::UserScope, path);
+        QSettings::setPath(substitute, QSettings::SystemScope, path);
+        return true;
+    }();
+    Q_UNUSED(substituted);
+    static std::mutex mutex;
+    static QSet<QString> reported;
+    const std::lock_guard<std::mutex> lock(mutex);
+    if (!reported.contains(*unusable)) {
+        reported.insert(*unusable);
         // Standard error: with no settings, the user cannot switch a log on.
         std::fprintf(stderr,
                      "%s: the settings file %s is not a regular file; the preferences are neither read nor kept in "
                      "this session.\n",
-                     qPrintable(QCoreApplication::applicationName()), qPrintable(QDir::toNativeSeparators(user)));
-        static const QTemporaryDir folder(QDir::tempPath() + "/ovqt-settings-XXXXXX");
-        return folder.filePath(QFileInfo(user).fileName());
-    }();
+                     qPrintable(QCoreApplication::applicationName()), qPrintable(QDir::toNativeSeparators(*unusable)));
+    }
     return substitute;
 }
 
 }  // namespace
 
-Settings::Settings() : QSettings(fileInUse(), userFormat()) {}
+Settings::Settings()
+    : QSettings(formatInUse(), QSettings::UserScope, QCoreApplication::organizationName(),
+                QCoreApplication::applicationName()) {}
 
 QString Settings::userFile() {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/" +

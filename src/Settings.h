@@ -10,10 +10,12 @@ namespace ovqt {
 class Settings : public QSettings {
     Q_OBJECT
 public:
-    // Opens the INI file of the running application's organisation and name in the user's configuration folder.
-    // A value that Qt cannot decode, in any of its forms, reads as missing and leaves the file's other keys as
-    // they are; nothing is thrown. Where the file's path is not a regular file (a FIFO, a device, a folder, a link to
-    // one), a file of this run alone is in use: nothing is read from or written to that path.
+    // Opens the INI file of the running application's organisation and name in the user's configuration folder,
+    // with Qt's user-scope fallbacks under it (the organisation's file, then the system configuration folders'
+    // files); only the user's file is written. A value that Qt cannot decode, in any of its forms, reads as missing
+    // and leaves the file's other keys as they are; nothing is thrown. A file that could not be read is not written
+    // until a read of it succeeds. Where one of these paths is not a regular file (a FIFO, a device, a folder, a
+    // link to one), a file of this run alone is in use: nothing is read from or written to those paths.
     Settings();
 
     // The path of the user's INI file, whether or not it is the file in use.

@@ -244,6 +244,36 @@ private slots:
         QCOMPARE(ovqt::Operation::combinations(values, variables), count);
     }
 
+    // A text longer than a QString holds is refused before its conversion, which would cut it without a word: its
+    // size, past the int range, wraps around (4.35 GB came out as 55,032,704 characters).
+    void checkShowable_data() {
+        QTest::addColumn<qint64>("bytes");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("empty") << qint64(0) << true;
+        QTest::newRow("a million lines") << qint64(30000000) << true;
+        QTest::newRow("longest a QString holds") << qint64(1073741806) << true;
+        QTest::newRow("one byte more") << qint64(1073741807) << false;
+        QTest::newRow("past the int range") << qint64(2147483648) << false;
+        QTest::newRow("4.35 GB, cut to 55,032,704") << qint64(4350000000) << false;
+        QTest::newRow("2^32, cut to nothing") << (qint64(1) << 32) << false;
+    }
+    void checkShowable() {
+        QFETCH(qint64, bytes);
+        QFETCH(bool, shown);
+        QString refusal;
+        try {
+            ovqt::Operation::checkShowable(bytes);
+        } catch (const std::length_error& e) {
+            refusal = QString::fromUtf8(e.what());
+        }
+        QCOMPARE(refusal.isEmpty(), shown);
+        if (!shown) {
+            QCOMPARE(refusal, QString("The text of %1 bytes is too large to show here; export it to a file instead.")
+                                  .arg(bytes));
+        }
+        if (bytes == 0) QCOMPARE(ovqt::Operation::showableText("x \xce\xbc"), QString::fromUtf8("x \xce\xbc"));
+    }
+
     void refreshEngineSkipsBadRuleBlocks() {
         const std::string text =
             "Engine: e\n"

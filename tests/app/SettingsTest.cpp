@@ -9,13 +9,18 @@
 #include <QFileInfo>
 #include <QRect>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 
 #include <atomic>
 #include <chrono>
 #include <limits>
 #include <thread>
 
+#include <cerrno>
+#include <cstdio>
+
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -66,18 +71,24 @@ private slots:
     }
 
     // In every form Qt's reader takes, in any section, whether it was there when the program started or came in
-    // while it runs: the damaged key reads as missing, every other key as set, and later writes land.
+    // while it runs, with or without a byte-order mark: the damaged key reads as missing, every other key as set (the
+    // key beside the damage, the keys of the first section, text beyond ASCII as the whole file's encoding says), and
+    // later writes land and keep them so.
     void damagedFormsReadAsMissing_data() {
         QTest::addColumn<QByteArray>("section");
         QTest::addColumn<QByteArray>("lines");
         QTest::addColumn<bool>("appended");
-        for (const bool appended : {false, true}) {
-            for (const QByteArray section : {"General", "Simulation"}) {
-                const QByteArray key = section == "General" ? "macheps" : "server.port";
-                for (const auto& form : ovqt::test::damagedValueForms(key)) {
-                    QTest::addRow("%s, %s, %s", qPrintable(form.first), section.constData(),
-                                  appended ? "appended while running" : "in the file")
-                        << section << form.second << appended;
+        QTest::addColumn<bool>("marked");
+        for (const bool marked : {false, true}) {
+            for (const bool appended : {false, true}) {
+                for (const QByteArray section : {"General", "Simulation"}) {
+                    const QByteArray key = section == "General" ? "macheps" : "server.port";
+                    for (const auto& form : ovqt::test::damagedValueForms(key)) {
+                        QTest::addRow("%s, %s, %s%s", qPrintable(form.first), section.constData(),
+                                      appended ? "appended while running" : "in the file",
+                                      marked ? ", byte-order mark" : "")
+                            << section << form.second << appended << marked;
+                    }
                 }
             }
         }
@@ -86,10 +97,21 @@ private slots:
         QFETCH(QByteArray, section);
         QFETCH(QByteArray, lines);
         QFETCH(bool, appended);
-        const QByteArray kept = "[General]\ndecimals=6\nwindowWidth=900\n\n[Simulation]\nclient.address=example.net\n";
-        const QByteArray damaged = "[" + section + "]\n" + lines + "\n";
+        QFETCH(bool, marked);
+        const QByteArray general = "[General]\ndecimals=6\nwindowWidth=900\nrecentLocation=/home/jos\xc3\xa9\n";
+        const QByteArray simulation = "[Simulation]\nclient.address=ex\xc3\xa4mple.net\nclient.port=4321\n";
+        // The damaged section comes last, so that an appended line lands in it, beside a key of its own.
+        const QByteArray kept = QByteArray(marked ? "\xEF\xBB\xBF" : "") +
+                                (section == "General" ? simulation + "\n" + general : general + "\n" + simulation);
+        const QByteArray damaged = lines + "\n";
         const QString key = section == "General" ? "macheps" : "Simulation/server.port";
         const QVariant fallback = section == "General" ? QVariant("1e-6") : QVariant(3550);
+        // Qt reads text beyond ASCII as UTF-8 after a byte-order mark, else as Latin-1.
+        const auto text = [marked](const char* bytes) {
+            return marked ? QString::fromUtf8(bytes) : QString::fromLatin1(bytes);
+        };
+        const QString location = text("/home/jos\xc3\xa9");
+        const QString address = text("ex\xc3\xa4mple.net");
         if (appended) {
             ovqt::test::writeBytes(ovqt::test::settingsPath(), kept);
             QCOMPARE(ovqt::Settings().valueOrStoreDefault("decimals", 3).toInt(), 6);
@@ -103,14 +125,135 @@ private slots:
         QCOMPARE(ovqt::Settings().valueOrStoreDefault(key, fallback), fallback);
         QCOMPARE(ovqt::Settings().valueOrStoreDefault("decimals", 3).toInt(), 6);
         QCOMPARE(ovqt::Settings().valueOrStoreDefault("windowWidth", 1024).toInt(), 900);
-        QCOMPARE(ovqt::Settings().valueOrStoreDefault("Simulation/client.address", "localhost").toString(),
-                 QString("example.net"));
+        QCOMPARE(ovqt::Settings().valueOrStoreDefault("recentLocation", ".").toString(), location);
+        QCOMPARE(ovqt::Settings().valueOrStoreDefault("Simulation/client.address", "localhost").toString(), address);
+        QCOMPARE(ovqt::Settings().valueOrStoreDefault("Simulation/client.port", 3550).toInt(), 4321);
         ovqt::Settings().setValue("confirmQuit", false);
         QCOMPARE(ovqt::Settings().value("confirmQuit").toBool(), false);
-        const QString text = ovqt::test::settingsText();
-        QVERIFY2(!text.contains("Variant") && text.contains("confirmQuit=false\n") && text.contains("decimals=6\n") &&
-                     text.contains("client.address=example.net\n"),
-                 qPrintable(text));
+        const QString written = ovqt::test::settingsText();
+        QVERIFY2(
+            !written.contains("Variant") && written.contains("confirmQuit=false\n") && written.contains("decimals=6\n"),
+            qPrintable(written));
+        // Written back as read, each key in its own section.
+        const QSettings plain(ovqt::test::settingsPath(), QSettings::IniFormat);
+        QCOMPARE(plain.value("recentLocation").toString(), location);
+        QCOMPARE(plain.value("Simulation/client.address").toString(), address);
+        QCOMPARE(plain.value("Simulation/client.port").toInt(), 4321);
+        QVERIFY2(!plain.contains("client.port") && !plain.contains("client.address"), qPrintable(written));
+    }
+
+    // The user's keys read when no temporary file can be made (the temporary folder missing, full or closed), and
+    // the first write once one can be made leaves the file as Qt's own writer leaves it after the same write.
+    void readsWithoutATemporaryFolder() {
+        const QByteArray text =
+            "[General]\ndecimals=6\nrecentFiles=/a.ovl, /b.ovl\n\n[Simulation]\n"
+            "server.port=4321\nclient.address=example.net\n";
+        ovqt::test::writeBytes(ovqt::test::settingsPath(), text);
+        const QByteArray temporary = qgetenv("TMPDIR");
+        // A folder that no one can write in, root included.
+        qputenv("TMPDIR", "/proc");
+        const bool made = QTemporaryFile(QDir::tempPath() + "/probe-XXXXXX").open();
+        const QVariant decimals = ovqt::Settings().value("decimals");
+        const QVariant port = ovqt::Settings().value("Simulation/server.port");
+        const QVariant recent = ovqt::Settings().value("recentFiles");
+        if (temporary.isNull()) {
+            qunsetenv("TMPDIR");
+        } else {
+            qputenv("TMPDIR", temporary);
+        }
+        QVERIFY2(!made, "a temporary file could be made");
+        QCOMPARE(decimals.toInt(), 6);
+        QCOMPARE(port.toInt(), 4321);
+        QCOMPARE(recent.toStringList(), QStringList({"/a.ovl", "/b.ovl"}));
+
+        ovqt::Settings().setValue("recentLocation", "/home/user");
+        QTemporaryDir folder;
+        const QString copy = folder.filePath("qt.ini");
+        ovqt::test::writeBytes(copy, text);
+        QSettings(copy, QSettings::IniFormat).setValue("recentLocation", "/home/user");
+        const QSettings mine(ovqt::test::settingsPath(), QSettings::IniFormat);
+        const QSettings qt(copy, QSettings::IniFormat);
+        QCOMPARE(mine.allKeys(), qt.allKeys());
+        for (const QString& key : qt.allKeys()) QCOMPARE(mine.value(key), qt.value(key));
+    }
+
+    // A file that could not be read is never written over: Qt takes it as read and empty, and would replace it with
+    // this session's keys alone. The session's values stay in use, the refusal is told once on standard error, and
+    // once the file reads again a write keeps its keys.
+    void unreadFileIsNeverWritten() {
+        const QByteArray text = "[General]\ndecimals=6\n\n[Simulation]\nserver.port=4321\n";
+        ovqt::test::writeBytes(ovqt::test::settingsPath(), text);
+        // Room for Qt's own descriptor of the file and no other: the reader can make no file to decode in.
+        const auto isFree = [](int fd) { return ::fcntl(fd, F_GETFD) < 0 && errno == EBADF; };
+        int first = 0;
+        while (!isFree(first)) ++first;
+        int second = first + 1;
+        while (!isFree(second)) ++second;
+        struct rlimit limit = {};
+        QCOMPARE(::getrlimit(RLIMIT_NOFILE, &limit), 0);
+        struct rlimit tight = limit;
+        tight.rlim_cur = static_cast<rlim_t>(second);
+        QVariant decimals;
+        QCOMPARE(::setrlimit(RLIMIT_NOFILE, &tight), 0);
+        {
+            const ovqt::Settings settings;
+            decimals = settings.value("decimals");
+        }
+        QCOMPARE(::setrlimit(RLIMIT_NOFILE, &limit), 0);
+        QVERIFY2(!decimals.isValid(), "the file was read: the descriptor limit did not hold");
+
+        QTemporaryFile log;
+        QVERIFY(log.open());
+        std::fflush(stderr);
+        const int standardError = ::dup(STDERR_FILENO);
+        ::dup2(log.handle(), STDERR_FILENO);
+        ovqt::Settings().setValue("decimals", 9);
+        ovqt::Settings settings;
+        settings.setValue("windowWidth", 900);
+        settings.sync();
+        const QSettings::Status status = settings.status();
+        const int sessionDecimals = ovqt::Settings().value("decimals").toInt();
+        std::fflush(stderr);
+        ::dup2(standardError, STDERR_FILENO);
+        ::close(standardError);
+        QCOMPARE(status, QSettings::AccessError);
+        QCOMPARE(sessionDecimals, 9);
+        QCOMPARE(ovqt::test::bytesOf(ovqt::test::settingsPath()), text);
+        const QByteArray told = ovqt::test::bytesOf(log.fileName());
+        QCOMPARE(told.count("could not be read"), 1);
+        QVERIFY2(told.contains(QFile::encodeName(ovqt::test::settingsPath())), told.constData());
+
+        ovqt::test::writeBytes(ovqt::test::settingsPath(), text + "client.port=5000\n");
+        ovqt::Settings().setValue("confirmQuit", false);
+        const QSettings plain(ovqt::test::settingsPath(), QSettings::IniFormat);
+        QCOMPARE(plain.value("Simulation/server.port").toInt(), 4321);
+        QCOMPARE(plain.value("Simulation/client.port").toInt(), 5000);
+        QCOMPARE(plain.value("decimals").toInt(), 9);
+        QCOMPARE(plain.value("windowWidth").toInt(), 900);
+        QCOMPARE(plain.value("confirmQuit").toBool(), false);
+    }
+
+    // The files Qt's user scope reads after the user's own are read as before: the organisation's file beside it and
+    // the system folders' files, where an administrator puts defaults. The user's keys win, and only the user's file
+    // is written.
+    void systemFilesAreReadUnderTheUsers() {
+        const QString system = qEnvironmentVariable("XDG_CONFIG_DIRS");
+        QVERIFY(QDir(system).mkpath("Ovinta"));
+        ovqt::test::writeBytes(system + "/Ovinta/QtOvinta.ini",
+                               "[General]\ncheckForUpdates=false\ndecimals=4\nstyle=Windows\nmacheps=0.5\n");
+        ovqt::test::writeBytes(system + "/Ovinta.ini", "[General]\nmacheps=0.25\nlogging=true\n");
+        ovqt::test::writeBytes(qEnvironmentVariable("XDG_CONFIG_HOME") + "/Ovinta.ini", "[General]\nstyle=Fusion\n");
+        ovqt::test::writeBytes(ovqt::test::settingsPath(), "[General]\ndecimals=6\n");
+
+        QCOMPARE(ovqt::Settings().valueOrStoreDefault("checkForUpdates", true).toBool(), false);
+        QCOMPARE(ovqt::Settings().valueOrStoreDefault("decimals", 3).toInt(), 6);
+        QCOMPARE(ovqt::Settings().valueOrStoreDefault("style", "Plastique").toString(), QString("Fusion"));
+        QCOMPARE(ovqt::Settings().valueOrStoreDefault("macheps", "1e-6").toString(), QString("0.5"));
+        QCOMPARE(ovqt::Settings().valueOrStoreDefault("logging", false).toBool(), true);
+        ovqt::Settings().setValue("windowWidth", 900);
+        QCOMPARE(ovqt::test::settingsText(), QString("[General]\ndecimals=6\nwindowWidth=900\n"));
+        QCOMPARE(QString::fromUtf8(ovqt::test::bytesOf(system + "/Ovinta.ini")),
+                 QString("[General]\nmacheps=0.25\nlogging=true\n"));
     }
 
     // The file holds the text Qt's own INI writer gives the same keys, so that other programs and the user read it
@@ -152,10 +295,13 @@ private slots:
         QTest::newRow("FIFO") << "FIFO";
         QTest::newRow("link to a FIFO") << "link";
         QTest::newRow("folder") << "folder";
+        QTest::newRow("FIFO in the system folder") << "system";
     }
     void pathThatIsNoRegularFile() {
         QFETCH(QString, kind);
-        const QString path = ovqt::test::settingsPath();
+        const QString user = ovqt::test::settingsPath();
+        const QString system = qEnvironmentVariable("XDG_CONFIG_DIRS") + "/Ovinta.ini";
+        const QString path = kind == "system" ? system : user;
         QFile::remove(path);
         const QString fifo = kind == "link" ? path + ".fifo" : path;
         if (kind == "folder") {
@@ -185,7 +331,8 @@ private slots:
         watchdog.join();
         QVERIFY2(!opened, "the settings path was opened");
         QCOMPARE(decimals, 6);
-        QVERIFY(inUse != path);
+        QVERIFY(inUse != user);
+        if (kind == "system") QVERIFY2(!QFileInfo::exists(user), "the user's file was written");
         const QFileInfo link(path);
         QCOMPARE(link.isSymLink(), kind == "link");
         QCOMPARE(link.isDir(), kind == "folder");

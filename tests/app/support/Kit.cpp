@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QPixmap>
@@ -35,14 +36,23 @@ namespace test {
 void prepareEnvironment() {
     static QTemporaryDir folder(QDir::tempPath() + "/ovqt-test-XXXXXX");
     qputenv("XDG_CONFIG_HOME", folder.path().toLocal8Bit());
+    // The system's configuration folders, read after the user's, hold no settings of this machine's in a test.
+    QDir(folder.path()).mkpath("system");
+    qputenv("XDG_CONFIG_DIRS", (folder.path() + "/system").toLocal8Bit());
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
 }
 
 QString settingsPath() { return Settings::userFile(); }
 
 void resetSettings() {
-    // Removed first: a test may leave a FIFO or a folder in its place, which the settings never touch.
+    // Removed first: a test may leave a FIFO or a folder in its place, which the settings never touch; a failed
+    // test must not leave it to the tests after it.
+    if (!QFileInfo(settingsPath()).isSymLink()) QDir(settingsPath()).removeRecursively();
     QFile::remove(settingsPath());
+    // The files read under the user's: the organisation's and the system folders'.
+    QFile::remove(qEnvironmentVariable("XDG_CONFIG_HOME") + "/Ovinta.ini");
+    QDir(qEnvironmentVariable("XDG_CONFIG_DIRS")).removeRecursively();
+    QDir().mkpath(qEnvironmentVariable("XDG_CONFIG_DIRS"));
     Settings settings;
     settings.clear();
     settings.sync();

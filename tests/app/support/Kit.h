@@ -26,7 +26,8 @@ class QWidget;
 namespace ovqt {
 namespace test {
 
-// Points XDG_CONFIG_HOME at a new temporary folder and selects the offscreen platform, unless one is set.
+// Points XDG_CONFIG_HOME and XDG_CONFIG_DIRS at a new temporary folder and selects the offscreen platform, unless
+// one is set.
 // Call before the application object exists: the settings' location is fixed at first use.
 void prepareEnvironment();
 // The INI file of the application's settings.
