@@ -8,6 +8,7 @@
 #include "QtOvinta.h"
 #include "Settings.h"
 
+#include "support/LongWork.h"
 #include "support/TestMain.h"
 
 #include "ov/Engine.h"
@@ -19,7 +20,6 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -410,8 +410,8 @@ private slots:
         child<QLineEdit>(window, "led_to_file")->setText(summaryPath);
         QVERIFY(child<QCheckBox>(window, "cbx_save_file")->isChecked());
         ModalResponder responder;
-        QElapsedTimer clock;
-        qint64 cancelled = -1;
+        ovqt::test::ThreadTime cancelled;
+        bool wasCancelled = false;
         QString label;
         int value = -1;
         int maximum = -1;
@@ -426,7 +426,8 @@ private slots:
                         value = dialog.value();
                         maximum = dialog.maximum();
                         ovqt::test::saveScreenshot(&dialog, "BenchmarkReadingDataset");
-                        cancelled = clock.elapsed();
+                        wasCancelled = true;
+                        cancelled = ovqt::test::ThreadTime::now();
                     });
             });
         } else {
@@ -437,9 +438,8 @@ private slots:
         // Reading on past its Cancel, it is ended as at the program's end.
         ovqt::test::Watchdog watchdog(30000, "the dataset was still being read",
                                       [] { ovqt::Application::quitting = true; });
-        clock.start();
         child<QPushButton>(window, "btn_start")->click();
-        const qint64 ended = clock.elapsed();
+        const ovqt::test::ThreadTime ended = ovqt::test::ThreadTime::now();
         const qint64 grown = ovqt::test::peakMemoryGrowth();
         watchdog.disarm();
         ovqt::Application::quitting = false;
@@ -448,12 +448,14 @@ private slots:
         QCOMPARE(responder.pending(), 0);
         QCOMPARE(responder.seen().size(), 1);
         if (refusal.isEmpty()) {
-            QVERIFY2(cancelled >= 0, "the reading ended before its Cancel");
+            QVERIFY2(wasCancelled, "the reading ended before its Cancel");
             QVERIFY2(QRegularExpression("^Reading rows\\.ovd\n[1-9][0-9]* lines read$").match(label).hasMatch(),
                      qPrintable(label));
             QVERIFY2(value > 0 && value < maximum, qPrintable(QString("%1 of %2").arg(value).arg(maximum)));
-            // Cancel answers within a second, on a loaded machine too.
-            QVERIFY2(ended - cancelled < 1000, qPrintable(QString::number(ended - cancelled)));
+            // Cancel answers at once.
+            const QString late =
+                ovqt::test::beyondBound(ended - cancelled, ovqt::test::cancelBound(), "from the Cancel to the end");
+            QVERIFY2(late.isEmpty(), qPrintable(late));
         } else {
             QVERIFY2(responder.seen().last().header.startsWith("<p style='white-space:pre;'>" + refusal),
                      qPrintable(responder.seen().last().header));
@@ -676,9 +678,14 @@ private slots:
                          [&texts](const QString& text) { texts << text; });
         // A user who changes the values before pressing Start again waits for the stop, not for a new grid.
         if (stop == "start") child<QSpinBox>(*window, "sbx_input_values")->setValue(10);
-        // Each of these waits for the worker, so it returns only after the worker has ended.
-        QElapsedTimer clock;
-        clock.start();
+        // Each of these waits for the worker, so it returns only after the worker has ended. The window's thread
+        // waits meanwhile: the processor time the program takes is the worker's.
+        const auto now = [] {
+            ovqt::test::ThreadTime time = ovqt::test::ThreadTime::now();
+            time.processor = ovqt::test::processProcessorMilliseconds();
+            return time;
+        };
+        const ovqt::test::ThreadTime asked = now();
         if (stop == "delete window") {
             delete window;
         } else if (stop == "start") {
@@ -686,9 +693,9 @@ private slots:
         } else {
             mainWindow.reset();
         }
-        const qint64 elapsed = clock.elapsed();
-        qInfo("%s: the worker had ended after %lld ms", qPrintable(stop), static_cast<long long>(elapsed));
-        QVERIFY2(elapsed < 1000, qPrintable(QString::number(elapsed) + " ms"));
+        const QString late = ovqt::test::beyondBound(now() - asked, 1000 * ovqt::test::sanitizerSlowdown(),
+                                                     stop + ", the wait for the worker");
+        QVERIFY2(late.isEmpty(), qPrintable(late));
         QCOMPARE(window.isNull(), stop != "start");
         QCOMPARE(thread.isNull(), stop != "start");
         QVERIFY(stop != "start" || thread->isRunning());

@@ -323,7 +323,7 @@ private slots:
         } else {
             window = ImEx::showExport(ImEx::Ovd, text, &holder, false);
         }
-        const qint64 ended = canceller.elapsed();
+        const ovqt::test::ThreadTime ended = ovqt::test::ThreadTime::now();
         canceller.stop();
         bool atEnd = false;
         if (!cancel && window) {
@@ -336,16 +336,17 @@ private slots:
         gaps.stop();
 
         QVERIFY2(!canceller.bounded(), "the text ran on past its bound");
-        // A file is read at once, in a moment, before its text goes in.
-        const qint64 longest = load ? gaps.longestAfterFirstTick() : gaps.longest();
-        QVERIFY2(longest < 1000, qPrintable(QString("the timer waited %1 ms").arg(longest)));
+        // A file is read at once, in a moment, before its text goes in: the first wait as well.
+        const QString waited = ovqt::test::beyondBound(gaps.longest(), ovqt::test::eventGapBound(), "the timer waited");
+        QVERIFY2(waited.isEmpty(), qPrintable(waited));
         QVERIFY(QApplication::activeModalWidget() == nullptr);
         if (cancel) {
-            QVERIFY2(canceller.cancelledAt() >= 0, "no progress dialog to cancel");
+            QVERIFY2(canceller.cancelled(), "no progress dialog to cancel");
             QCOMPARE(responder.passed().size(), 1);
             QVERIFY2(canceller.label().startsWith("Showing the text\n"), qPrintable(canceller.label()));
-            QVERIFY2(ended - canceller.cancelledAt() < 5000,
-                     qPrintable(QString::number(ended - canceller.cancelledAt())));
+            const QString late = ovqt::test::beyondBound(ended - canceller.cancelledAt(), ovqt::test::cancelBound(),
+                                                         "from the Cancel to the end");
+            QVERIFY2(late.isEmpty(), qPrintable(late));
             if (load) {
                 QCOMPARE(importWindow.text(), QString("typed"));
                 QVERIFY(importWindow.isVisible());
@@ -383,15 +384,16 @@ private slots:
         holder->show();
         ModalResponder responder;
         responder.answer("Exporting", [&holder](QWidget*) { delete holder.data(); });
-        QElapsedTimer clock;
-        clock.start();
+        const ovqt::test::ThreadTime started = ovqt::test::ThreadTime::now();
         const QPointer<ImEx> window = ImEx::showExport(ImEx::Ovd, text, holder, false);
-        const qint64 ended = clock.elapsed();
+        const ovqt::test::ThreadTime ended = ovqt::test::ThreadTime::now();
         QCOMPARE(responder.pending(), 0);
         QVERIFY(holder.isNull());
         QVERIFY(window.isNull());
         // Far below the time the whole text takes.
-        QVERIFY2(ended < 10000, qPrintable(QString::number(ended)));
+        const QString late =
+            ovqt::test::beyondBound(ended - started, ovqt::test::shownThenStoppedBound(), "from the start to the end");
+        QVERIFY2(late.isEmpty(), qPrintable(late));
         for (QWidget* widget : QApplication::topLevelWidgets()) QVERIFY(qobject_cast<ImEx*>(widget) == nullptr);
     }
 

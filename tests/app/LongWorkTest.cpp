@@ -10,6 +10,7 @@
 #include "Settings.h"
 #include "Surface.h"
 
+#include "support/LongWork.h"
 #include "support/TestMain.h"
 
 #include "ov/Engine.h"
@@ -142,41 +143,32 @@ private slots:
         child<QSpinBox>(*surface, "sbx_width")->setValue(8);
         QCOMPARE(child<QSpinBox>(*surface, "sbx_height")->value(), 256);
 
-        // One point at the finest resolution, which the generation cannot divide: the window may wait that long
-        // beyond its own turn, never as long as a column of points, on a machine as slow as it may be.
+        // One point at the finest resolution, which the generation cannot divide, in the processor time of this
+        // build: the window's thread may work that long beyond its own turn, never as long as a column of points.
         ov::Engine* engine = mainWindow()->engineController()->engine();
         engine->getInputVariable(0)->setValue(0.5);
         engine->getInputVariable(1)->setValue(0.5);
-        QElapsedTimer pointClock;
-        pointClock.start();
+        const qint64 pointStarted = ovqt::test::threadProcessorMilliseconds();
         engine->process();
-        const qint64 point = pointClock.elapsed();
-        const qint64 allowed = std::max<qint64>(1000, 3 * point);
+        const qint64 point = ovqt::test::threadProcessorMilliseconds() - pointStarted;
+        const qint64 allowed = std::max<qint64>(ovqt::test::eventGapBound(), 3 * point);
 
         ModalResponder responder;
-        QElapsedTimer clock;
-        qint64 lastTick = 0;
-        qint64 longestWait = 0;
-        int ticks = 0;
-        QTimer ticker;
-        ticker.setInterval(20);
-        connect(&ticker, &QTimer::timeout, [&] {
-            const qint64 now = clock.elapsed();
-            longestWait = std::max(longestWait, now - lastTick);
-            lastTick = now;
-            ++ticks;
-        });
-        qint64 stopAsked = -1;
+        ovqt::test::EventGaps gaps;
+        bool stopAsked = false;
+        ovqt::test::ThreadTime stoppedAt;
         QTimer::singleShot(1500, surface.data(), [&] {
             if (!quit) ovqt::test::saveScreenshot(surface.data(), "SurfaceGenerating");
             if (quit) {
                 quitMeanwhile(responder, [&] {
-                    if (ovqt::Application::quitting) stopAsked = clock.elapsed();
+                    stopAsked = ovqt::Application::quitting;
+                    stoppedAt = ovqt::test::ThreadTime::now();
                 });
             } else {
                 // Held while the generation runs; carried out once it has stopped.
                 QVERIFY(!surface->close());
-                stopAsked = clock.elapsed();
+                stopAsked = true;
+                stoppedAt = ovqt::test::ThreadTime::now();
             }
         });
         // Generating on past its stop, it is stopped the other way: closed, or as at the program's end.
@@ -184,22 +176,21 @@ private slots:
             ovqt::Application::quitting = true;
             if (surface) surface->close();
         });
-        clock.start();
-        ticker.start();
+        gaps.start();
         child<QPushButton>(*surface, "btn_generate")->click();
-        const qint64 ended = clock.elapsed();
-        ticker.stop();
+        const ovqt::test::ThreadTime ended = ovqt::test::ThreadTime::now();
+        gaps.stop();
         watchdog.disarm();
         QVERIFY2(!watchdog.fired(), qPrintable(watchdog.message()));
 
-        QVERIFY2(stopAsked >= 0, "the stop was not asked during the generation");
-        QVERIFY2(
-            ended - stopAsked < allowed,
-            qPrintable(QString("ended %1 ms after the stop; one point takes %2 ms").arg(ended - stopAsked).arg(point)));
-        QVERIFY2(longestWait < allowed,
-                 qPrintable(QString("the timer waited %1 ms; one point takes %2 ms").arg(longestWait).arg(point)));
+        QVERIFY2(stopAsked, "the stop was not asked during the generation");
+        const QString onePoint = QString(" (one point takes %1 ms)").arg(point);
+        const QString late = ovqt::test::beyondBound(ended - stoppedAt, allowed, "from the stop to the end" + onePoint);
+        QVERIFY2(late.isEmpty(), qPrintable(late));
+        const QString waited = ovqt::test::beyondBound(gaps.longest(), allowed, "the timer waited" + onePoint);
+        QVERIFY2(waited.isEmpty(), qPrintable(waited));
         // Ticks came between the points, not only before the generation began.
-        QVERIFY2(ticks > 1, qPrintable(QString("%1 ticks").arg(ticks)));
+        QVERIFY2(gaps.ticks() > 1, qPrintable(QString("%1 ticks").arg(gaps.ticks())));
         QCOMPARE(responder.pending(), 0);
         if (quit) {
             QVERIFY(!mainWindow()->isVisible());
@@ -243,18 +234,19 @@ private slots:
         // Exporting on after the program quit, it is ended by its Cancel.
         ovqt::test::Watchdog watchdog(30000, "the export went on after the program quit",
                                       ovqt::test::cancelProgressDialogs);
-        QElapsedTimer clock;
-        clock.start();
+        const ovqt::test::ThreadTime started = ovqt::test::ThreadTime::now();
         child<QPushButton>(*window, script ? "btn_export" : "btnExport")->click();
-        const qint64 ended = clock.elapsed();
+        const ovqt::test::ThreadTime ended = ovqt::test::ThreadTime::now();
         watchdog.disarm();
         QVERIFY2(!watchdog.fired(), qPrintable(watchdog.message()));
 
         QCOMPARE(responder.pending(), 0);
         QVERIFY(!mainWindow()->isVisible());
         QVERIFY(responder.seen().last().header.contains("Export cancelled: no file was written."));
-        // Far below the hours the export would take.
-        QVERIFY2(ended < 10000, qPrintable(QString::number(ended)));
+        // The progress shows at once: from the click to the end, far below the hours the export would take.
+        const QString late =
+            ovqt::test::beyondBound(ended - started, ovqt::test::cancelBound(), "from the click to the end");
+        QVERIFY2(late.isEmpty(), qPrintable(late));
         QCOMPARE(bytesOf(path), old);
         QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(path).fileName()});
         QVERIFY(QApplication::overrideCursor() == nullptr);
@@ -267,17 +259,18 @@ private slots:
         for (int i = 0; i < 1000000; ++i) text += QString("row %1 of the text\n").arg(i);
         ModalResponder responder;
         responder.answer("Exporting", [&](QWidget*) { quitMeanwhile(responder); });
-        QElapsedTimer clock;
-        clock.start();
+        const ovqt::test::ThreadTime started = ovqt::test::ThreadTime::now();
         const QPointer<ovqt::ImEx> window = ovqt::ImEx::showExport(ovqt::ImEx::Ovd, text, mainWindow(), false);
-        const qint64 ended = clock.elapsed();
+        const ovqt::test::ThreadTime ended = ovqt::test::ThreadTime::now();
 
         QCOMPARE(responder.pending(), 0);
         QVERIFY(!mainWindow()->isVisible());
         QVERIFY(window.isNull());
         QVERIFY(mainWindow()->findChildren<ovqt::ImEx*>().isEmpty());
         // Far below the time the whole text takes.
-        QVERIFY2(ended < 10000, qPrintable(QString::number(ended)));
+        const QString late =
+            ovqt::test::beyondBound(ended - started, ovqt::test::shownThenStoppedBound(), "from the start to the end");
+        QVERIFY2(late.isEmpty(), qPrintable(late));
     }
 
     // The window goes while the menu of one of its tool buttons is open (deleted at once, or closed and so

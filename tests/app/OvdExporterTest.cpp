@@ -14,7 +14,6 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
@@ -420,7 +419,7 @@ private slots:
         gaps.start();
         canceller.start();
         w.exportButton->click();
-        const qint64 ended = canceller.elapsed();
+        const ovqt::test::ThreadTime ended = ovqt::test::ThreadTime::now();
         canceller.stop();
         const QList<ovqt::ImEx*> shown = w.window.findChildren<ovqt::ImEx*>();
         bool atEnd = false;
@@ -444,16 +443,18 @@ private slots:
         gaps.stop();
 
         QVERIFY2(!canceller.bounded(), "the export ran on past its bound");
-        QVERIFY2(gaps.longest() < 1000, qPrintable(QString("the timer waited %1 ms").arg(gaps.longest())));
+        const QString waited = ovqt::test::beyondBound(gaps.longest(), ovqt::test::eventGapBound(), "the timer waited");
+        QVERIFY2(waited.isEmpty(), qPrintable(waited));
         QVERIFY(QApplication::overrideCursor() == nullptr);
         QVERIFY(QApplication::activeModalWidget() == nullptr);
         QVERIFY(w.exportButton->isEnabled());
         if (!cancelAt.isEmpty()) {
-            QVERIFY2(canceller.cancelledAt() >= 0, "no progress dialog to cancel");
+            QVERIFY2(canceller.cancelled(), "no progress dialog to cancel");
             QVERIFY2(canceller.label().startsWith(cancelAt), qPrintable(canceller.label()));
-            // Cancel ends the export at once: a bound that a loaded machine keeps.
-            QVERIFY2(ended - canceller.cancelledAt() < 5000,
-                     qPrintable(QString::number(ended - canceller.cancelledAt())));
+            // Cancel ends the export at once.
+            const QString late = ovqt::test::beyondBound(ended - canceller.cancelledAt(), ovqt::test::cancelBound(),
+                                                         "from the Cancel to the end");
+            QVERIFY2(late.isEmpty(), qPrintable(late));
             QVERIFY(shown.isEmpty());
             for (QWidget* window : QApplication::topLevelWidgets())
                 QVERIFY(qobject_cast<ovqt::ImEx*>(window) == nullptr);
@@ -474,8 +475,9 @@ private slots:
                  qPrintable(document->findBlockByNumber(rows).text()));
         QCOMPARE(document->lastBlock().text(), QString());
         const QString text = window->text();
-        QVERIFY2(selecting.longest() < 1000,
-                 qPrintable(QString("the timer waited %1 ms while selecting").arg(selecting.longest())));
+        const QString waitedSelecting = ovqt::test::beyondBound(selecting.longest(), ovqt::test::eventGapBound(),
+                                                                "while selecting, the timer waited");
+        QVERIFY2(waitedSelecting.isEmpty(), qPrintable(waitedSelecting));
         QCOMPARE(selected, text.size());
         QVERIFY(QApplication::clipboard()->text() == text);
         QCOMPARE(responder.pending(), 0);
@@ -518,14 +520,15 @@ private slots:
             w.fromFile->setText(folder.filePath("rows.ovd"));
         }
         ModalResponder responder;
-        QElapsedTimer clock;
-        qint64 shown = -1;
-        qint64 cancelled = -1;
+        ovqt::test::ThreadTime clicked;
+        ovqt::test::ThreadTime shown;
+        ovqt::test::ThreadTime cancelled;
+        bool wasCancelled = false;
         QString label;
         int value = -1;
         int maximum = -1;
         responder.answer("Exporting", [&](QWidget* box) {
-            shown = clock.elapsed();
+            shown = ovqt::test::ThreadTime::now() - clicked;
             // Rows read from a file: cancelled once the bar follows the bytes read, which takes a while on a loaded
             // machine. What the dialog showed is checked once the export has ended.
             ovqt::test::cancelProgress(
@@ -536,22 +539,23 @@ private slots:
                     maximum = dialog.maximum();
                     if (QTest::currentDataTag() == QString("one input"))
                         ovqt::test::saveScreenshot(&dialog, "ExportProgress");
-                    cancelled = clock.elapsed();
+                    wasCancelled = true;
+                    cancelled = ovqt::test::ThreadTime::now();
                 });
         });
         responder.answer("Ovinta Dataset (OVD)", QDialogButtonBox::Ok);
         // Exporting on past its Cancel, it is ended as at the program's end.
         ovqt::test::Watchdog watchdog(30000, "the export went on after its Cancel",
                                       [] { ovqt::Application::quitting = true; });
-        clock.start();
+        clicked = ovqt::test::ThreadTime::now();
         w.exportButton->click();
-        const qint64 ended = clock.elapsed();
+        const ovqt::test::ThreadTime ended = ovqt::test::ThreadTime::now();
         watchdog.disarm();
         ovqt::Application::quitting = false;
         QVERIFY2(!watchdog.fired(), qPrintable(watchdog.message()));
         QCOMPARE(responder.pending(), 0);
         QCOMPARE(responder.seen().size(), 2);
-        QVERIFY2(cancelled >= 0, "the export ended before its Cancel");
+        QVERIFY2(wasCancelled, "the export ended before its Cancel");
         QVERIFY2(label.startsWith("Writing data.ovd\n"), qPrintable(label));
         if (rows.isEmpty()) {
             // Counted as they come; the bar follows the bytes read.
@@ -562,9 +566,19 @@ private slots:
         }
         QVERIFY(responder.seen().last().header.contains("Export cancelled: no file was written."));
         QCOMPARE(responder.seen().last().body, path);
-        QVERIFY2(atOnce ? shown < 900 : shown >= 900, qPrintable(QString::number(shown)));
-        // Cancel ends the export at once: a bound that a loaded machine keeps, far below the export's hours.
-        QVERIFY2(ended - cancelled < 5000, qPrintable(QString::number(ended - cancelled)));
+        if (atOnce) {
+            // At once: before it, the window's thread does little.
+            const QString late =
+                ovqt::test::beyondBound(shown, ovqt::test::atOnceBound(), "from the click to the progress");
+            QVERIFY2(late.isEmpty(), qPrintable(late));
+        } else {
+            // After a second on the clock, as the program counts it.
+            QVERIFY2(shown.wall >= 900, qPrintable(QString("the progress showed after %1 ms").arg(shown.wall)));
+        }
+        // Cancel ends the export at once, far below the export's hours.
+        const QString late =
+            ovqt::test::beyondBound(ended - cancelled, ovqt::test::cancelBound(), "from the Cancel to the end");
+        QVERIFY2(late.isEmpty(), qPrintable(late));
 
         QCOMPARE(bytesOf(path), old);
         QStringList left = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden);
@@ -599,8 +613,8 @@ private slots:
         w.toFile->setText(path);
         w.fromFile->setText(folder.filePath("rows.ovd"));
         ModalResponder responder;
-        QElapsedTimer clock;
-        qint64 cancelled = -1;
+        ovqt::test::ThreadTime cancelled;
+        bool wasCancelled = false;
         QString label;
         int value = -1;
         int maximum = -1;
@@ -614,7 +628,8 @@ private slots:
                         label = dialog.labelText();
                         value = dialog.value();
                         maximum = dialog.maximum();
-                        cancelled = clock.elapsed();
+                        wasCancelled = true;
+                        cancelled = ovqt::test::ThreadTime::now();
                     });
             });
         }
@@ -624,9 +639,8 @@ private slots:
         // Reading on past its Cancel, the export is ended as at the program's end.
         ovqt::test::Watchdog watchdog(30000, "the export went on after its Cancel",
                                       [] { ovqt::Application::quitting = true; });
-        clock.start();
         w.exportButton->click();
-        const qint64 ended = clock.elapsed();
+        const ovqt::test::ThreadTime ended = ovqt::test::ThreadTime::now();
         const qint64 grown = ovqt::test::peakMemoryGrowth();
         watchdog.disarm();
         ovqt::Application::quitting = false;
@@ -635,13 +649,15 @@ private slots:
         QCOMPARE(responder.pending(), 0);
         QCOMPARE(responder.seen().size(), refusal.isEmpty() ? 2 : 1);
         if (refusal.isEmpty()) {
-            QVERIFY2(cancelled >= 0, "the export ended before its Cancel");
+            QVERIFY2(wasCancelled, "the export ended before its Cancel");
             // No row written, yet the bar follows the bytes read.
             QVERIFY2(label == "Writing data.ovd\n0 rows written", qPrintable(label));
             QVERIFY2(value > 0 && value < maximum, qPrintable(QString("%1 of %2").arg(value).arg(maximum)));
             QVERIFY(responder.seen().last().header.contains("Export cancelled: no file was written."));
-            // Cancel answers within a second, on a loaded machine too.
-            QVERIFY2(ended - cancelled < 1000, qPrintable(QString::number(ended - cancelled)));
+            // Cancel answers at once.
+            const QString late =
+                ovqt::test::beyondBound(ended - cancelled, ovqt::test::cancelBound(), "from the Cancel to the end");
+            QVERIFY2(late.isEmpty(), qPrintable(late));
         } else {
             QVERIFY(responder.seen().last().header.contains("File could not be saved."));
             QVERIFY2(responder.seen().last().body.startsWith(path + "\n" + refusal),

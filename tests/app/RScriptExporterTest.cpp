@@ -17,7 +17,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -222,20 +221,22 @@ private slots:
         gaps.start();
         canceller.start();
         w.exportButton->click();
-        const qint64 ended = canceller.elapsed();
+        const ovqt::test::ThreadTime ended = ovqt::test::ThreadTime::now();
         canceller.stop();
         gaps.stop();
 
         QVERIFY2(!canceller.bounded(), "the export ran on past its bound");
-        QVERIFY2(gaps.longest() < 1000, qPrintable(QString("the timer waited %1 ms").arg(gaps.longest())));
+        const QString waited = ovqt::test::beyondBound(gaps.longest(), ovqt::test::eventGapBound(), "the timer waited");
+        QVERIFY2(waited.isEmpty(), qPrintable(waited));
         QVERIFY(QApplication::overrideCursor() == nullptr);
         QVERIFY(QApplication::activeModalWidget() == nullptr);
         const QList<ovqt::ImEx*> shown = w.window.findChildren<ovqt::ImEx*>();
         if (!cancelAt.isEmpty()) {
-            QVERIFY2(canceller.cancelledAt() >= 0, "no progress dialog to cancel");
+            QVERIFY2(canceller.cancelled(), "no progress dialog to cancel");
             QVERIFY2(canceller.label().startsWith(cancelAt), qPrintable(canceller.label()));
-            QVERIFY2(ended - canceller.cancelledAt() < 5000,
-                     qPrintable(QString::number(ended - canceller.cancelledAt())));
+            const QString late = ovqt::test::beyondBound(ended - canceller.cancelledAt(), ovqt::test::cancelBound(),
+                                                         "from the Cancel to the end");
+            QVERIFY2(late.isEmpty(), qPrintable(late));
             QVERIFY(shown.isEmpty());
             return;
         }
@@ -503,11 +504,12 @@ private slots:
         w.toFile->setText(script);
         w.values->setValue(999999999);
         ModalResponder responder;
-        QElapsedTimer clock;
-        qint64 shown = -1;
+        ovqt::test::ThreadTime clicked;
+        ovqt::test::ThreadTime cancelled;
         QString label;
         responder.answer("Exporting", [&](QWidget* box) {
-            shown = clock.elapsed();
+            // Cancelled at once.
+            cancelled = ovqt::test::ThreadTime::now();
             // What the dialog showed is checked once the export has ended.
             ovqt::test::cancelProgress(box, nullptr, [&](QProgressDialog& dialog) { label = dialog.labelText(); });
         });
@@ -515,9 +517,9 @@ private slots:
         // Exporting on past its Cancel, it is ended as at the program's end.
         ovqt::test::Watchdog watchdog(30000, "the export went on after its Cancel",
                                       [] { ovqt::Application::quitting = true; });
-        clock.start();
+        clicked = ovqt::test::ThreadTime::now();
         w.exportButton->click();
-        const qint64 ended = clock.elapsed();
+        const ovqt::test::ThreadTime ended = ovqt::test::ThreadTime::now();
         watchdog.disarm();
         ovqt::Application::quitting = false;
         QVERIFY2(!watchdog.fired(), qPrintable(watchdog.message()));
@@ -528,8 +530,13 @@ private slots:
                  qPrintable(label));
         QVERIFY(responder.seen().last().header.contains("Export cancelled: no file was written."));
         QCOMPARE(responder.seen().last().body, datasetFile ? script + "\n" + dataset : script);
-        QVERIFY2(shown < 900, qPrintable(QString::number(shown)));
-        QVERIFY2(ended - shown < 5000, qPrintable(QString::number(ended - shown)));
+        // At once: before it, the window's thread does little.
+        const QString shown =
+            ovqt::test::beyondBound(cancelled - clicked, ovqt::test::atOnceBound(), "from the click to the progress");
+        QVERIFY2(shown.isEmpty(), qPrintable(shown));
+        const QString late =
+            ovqt::test::beyondBound(ended - cancelled, ovqt::test::cancelBound(), "from the Cancel to the end");
+        QVERIFY2(late.isEmpty(), qPrintable(late));
 
         QCOMPARE(bytesOf(dataset), oldDataset);
         QCOMPARE(bytesOf(script), oldScript);
@@ -577,8 +584,8 @@ private slots:
         w.fromFile->setText(folder.filePath("rows.ovd"));
         QVERIFY(w.window.findChild<QRadioButton*>("rbt_from_file")->isChecked());
         ModalResponder responder;
-        QElapsedTimer clock;
-        qint64 cancelled = -1;
+        ovqt::test::ThreadTime cancelled;
+        bool wasCancelled = false;
         QString label;
         int value = -1;
         int maximum = -1;
@@ -594,7 +601,8 @@ private slots:
                         label = dialog.labelText();
                         value = dialog.value();
                         maximum = dialog.maximum();
-                        cancelled = clock.elapsed();
+                        wasCancelled = true;
+                        cancelled = ovqt::test::ThreadTime::now();
                     });
             });
             responder.answer("R Surface Script Exporter", QDialogButtonBox::Ok);
@@ -604,9 +612,8 @@ private slots:
         // Reading on past its Cancel, the export is ended as at the program's end.
         ovqt::test::Watchdog watchdog(30000, "the export went on after its Cancel",
                                       [] { ovqt::Application::quitting = true; });
-        clock.start();
         w.exportButton->click();
-        const qint64 ended = clock.elapsed();
+        const ovqt::test::ThreadTime ended = ovqt::test::ThreadTime::now();
         const qint64 grown = ovqt::test::peakMemoryGrowth();
         watchdog.disarm();
         ovqt::Application::quitting = false;
@@ -621,13 +628,15 @@ private slots:
             QCOMPARE(responder.seen().last().body, datasetFile ? dataset : QString());
         } else {
             QCOMPARE(responder.seen().size(), 2);
-            QVERIFY2(cancelled >= 0, "the export ended before its Cancel");
+            QVERIFY2(wasCancelled, "the export ended before its Cancel");
             QVERIFY2(label == "Writing " + QFileInfo(datasetFile ? dataset : script).fileName() + "\n0 rows written",
                      qPrintable(label));
             QVERIFY2(value > 0 && value < maximum, qPrintable(QString("%1 of %2").arg(value).arg(maximum)));
             QVERIFY(responder.seen().last().header.contains("Export cancelled: no file was written."));
-            // Cancel answers within a second, on a loaded machine too.
-            QVERIFY2(ended - cancelled < 1000, qPrintable(QString::number(ended - cancelled)));
+            // Cancel answers at once.
+            const QString late =
+                ovqt::test::beyondBound(ended - cancelled, ovqt::test::cancelBound(), "from the Cancel to the end");
+            QVERIFY2(late.isEmpty(), qPrintable(late));
         }
         QCOMPARE(bytesOf(dataset), oldDataset);
         QCOMPARE(bytesOf(script), oldScript);

@@ -5,6 +5,7 @@
 
 #include "ServerSocket.h"
 #include "SocketPeers.h"
+#include "support/LongWork.h"
 #include "support/TestMain.h"
 
 #include "ov/Engine.h"
@@ -23,6 +24,8 @@
 #include <QSpinBox>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTextDocument>
+#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 
@@ -138,27 +141,64 @@ QString cannotMeasureMemory() {
     return QString();
 }
 
-// Watches the window's thread while a flood lasts: the longest wait of a 20 ms timer and the largest growth of
-// the process's resident memory.
+// The most processor time that the window's thread may work between two events in a plain build: it takes events
+// about every 50 ms, whatever a flood brings; a flood taken in at once takes seconds.
+const qint64 eventGapMilliseconds = 1000;
+
+// Watches the window's thread while a flood lasts, at the ticks of a 20 ms timer: the longest stretch between two
+// ticks in the thread's own processor time, which other programs' load does not stretch, and on the clock, and the
+// largest growth of the process's resident memory.
 class Watch {
 public:
     Watch() : _before(residentBytes()), _peak(_before) {
         _tick.setInterval(20);
-        QObject::connect(&_tick, &QTimer::timeout, [this]() {
-            _longestWait = std::max(_longestWait, _clock.restart());
-            _peak = std::max(_peak, residentBytes());
-        });
-        _clock.start();
+        QObject::connect(&_tick, &QTimer::timeout, [this]() { tick(); });
+        skipWait();
         _tick.start();
     }
+    // The stretch up to now counts too: work that has not let the timer tick since is a wait all the same.
+    void stop() {
+        if (!_tick.isActive()) return;
+        tick();
+        _tick.stop();
+    }
+    // The longest wait in milliseconds of the thread's processor time, and on the clock.
+    qint64 longestWork() const { return _longestWork; }
     qint64 longestWait() const { return _longestWait; }
     qint64 growth() const { return _peak - _before; }
     // The test held the window's thread on purpose until now: that wait does not count.
-    void skipWait() { _clock.restart(); }
+    void skipWait() {
+        _clock.restart();
+        _processor = ovqt::test::threadProcessorMilliseconds();
+    }
+    // Empty while the longest wait keeps within the bounds: the work of the window's thread within its bound of
+    // processor time, scaled for a sanitized build, and the clock within what only a window frozen for good takes;
+    // else the failure message.
+    QString beyondBounds() const {
+        const qint64 bound = eventGapMilliseconds * ovqt::test::sanitizerSlowdown();
+        if (_longestWork < bound && _longestWait < ovqt::test::kFrozenMilliseconds) return QString();
+        return QString(
+                   "the window's thread worked %1 ms of its processor time without taking events (bound %2 ms), "
+                   "and waited %3 ms on the clock (bound %4 ms)")
+            .arg(_longestWork)
+            .arg(bound)
+            .arg(_longestWait)
+            .arg(ovqt::test::kFrozenMilliseconds);
+    }
 
 private:
+    void tick() {
+        const qint64 processor = ovqt::test::threadProcessorMilliseconds();
+        _longestWork = std::max(_longestWork, processor - _processor);
+        _processor = processor;
+        _longestWait = std::max(_longestWait, _clock.restart());
+        _peak = std::max(_peak, residentBytes());
+    }
+
     qint64 _before;
     qint64 _peak;
+    qint64 _processor = 0;
+    qint64 _longestWork = 0;
     qint64 _longestWait = 0;
     QElapsedTimer _clock;
     QTimer _tick;
@@ -254,6 +294,27 @@ protected:
     void incomingConnection(qintptr descriptor) override { accepted.push_back(int(descriptor)); }
 };
 
+// Slows every append to the editor by a millisecond, as a window busy with other work is, so that it takes rows in
+// more slowly than a loopback peer sends them; records the most received text that waited for the editor at an
+// append.
+class SlowEditor {
+public:
+    SlowEditor(const Simulation* simulation, QPlainTextEdit* editor) {
+        _connection =
+            QObject::connect(editor->document(), &QTextDocument::contentsChange, editor, [this, simulation]() {
+                _mostWaiting = std::max(_mostWaiting, simulation->receivedBacklog());
+                QThread::usleep(1000);
+            });
+    }
+    ~SlowEditor() { stop(); }
+    void stop() { QObject::disconnect(_connection); }
+    qint64 mostWaiting() const { return _mostWaiting; }
+
+private:
+    QMetaObject::Connection _connection;
+    qint64 _mostWaiting = 0;
+};
+
 // The rows that a peer floods the window with up to its limit.
 const int rowsPerPeer = 400000;
 
@@ -332,6 +393,26 @@ struct Window {
     ovqt::EngineController controller;
     QPointer<Simulation> simulation;
 };
+
+// Starts the window's server with a peer connected to it, or its client connected to the raw server; the peer's
+// end of the connection goes to descriptor.
+void startWithPeer(Window& window, const QString& source, RawServer& server, int* descriptor) {
+    if (source == "server") {
+        const quint16 port = freePort();
+        QVERIFY(port != 0);
+        window.choose("server", port);
+        window.action()->click();
+        QCOMPARE(window.action()->toolTip(), QString("stop server"));
+        *descriptor = connectTo(port);
+    } else {
+        QVERIFY(listenOnFreePort(server, QHostAddress::LocalHost));
+        window.choose("client", server.serverPort(), "127.0.0.1");
+        window.action()->click();
+        QCOMPARE(window.action()->toolTip(), QString("stop client"));
+        QVERIFY2(waitFor([&]() { return !server.accepted.empty(); }), "the client's connection was not accepted");
+        *descriptor = server.accepted.front();
+    }
+}
 
 }  // namespace
 
@@ -524,35 +605,28 @@ private slots:
 
         // Some 300000 rows, thirty times the limit.
         static const QByteArray bytes = numberedRows(2 * 1024 * 1024);
-        const qint64 before = residentBytes();
-        qint64 peak = before;
-        qint64 longestPause = 0;
-        QElapsedTimer clock;
-        QTimer tick;
-        tick.setInterval(10);
-        connect(&tick, &QTimer::timeout, &tick, [&]() {
-            longestPause = std::max(longestPause, clock.restart());
-            peak = std::max(peak, residentBytes());
-        });
-        clock.start();
-        tick.start();
+        Watch watch;
         peer->write(bytes);
-        QVERIFY(waitFor([&]() { return peer->bytesToWrite() == 0; }, 30000));
+        QVERIFY2(waitFor([&]() { return peer->bytesToWrite() == 0; }, 30000),
+                 qPrintable(QString("the peer still had %1 bytes to write after 30 s").arg(peer->bytesToWrite())));
         // The window takes received rows in over several turns: it has reached the limits once it says so. The peer
         // leaves only then, so that the client's window tells of the limits before it tells of the peer's leaving.
-        QVERIFY(waitFor([&]() { return !responder.seen().isEmpty(); }, 30000));
+        QVERIFY2(waitFor([&]() { return !responder.seen().isEmpty(); }, 30000),
+                 qPrintable(QString("the window did not tell of its limits; its editor holds %1 rows")
+                                .arg(window.editor()->blockCount())));
         peer->disconnectFromHost();
         // Everything sent has been read once the window has no connection left.
         if (source == "server") {
             auto* connections = window.child<QLabel>("lbl_connections");
-            QVERIFY(waitFor([&]() {
-                window.simulation->onEachSecond();
-                return connections->text() == "0";
-            }));
+            QVERIFY2(waitFor([&]() {
+                         window.simulation->onEachSecond();
+                         return connections->text() == "0";
+                     }),
+                     "the server's connection did not end after the peer left");
         }
-        QVERIFY(waitFor([&]() { return responder.pending() == 0; }));
+        QVERIFY2(waitFor([&]() { return responder.pending() == 0; }), "the window did not tell of the peer's leaving");
         QCoreApplication::processEvents();
-        tick.stop();
+        watch.stop();
 
         // The rows before the limit are all there, in order; a row split over two reads counts as two.
         QPlainTextEdit* editor = window.editor();
@@ -565,15 +639,18 @@ private slots:
         QCOMPARE(responder.pending(), 0);
         QCOMPARE(responder.seen().size(), source == "server" ? 1 : 2);
         QVERIFY(responder.seen().first().header.contains("Simulation data reached its limits"));
-        QVERIFY2(longestPause < 3000, qPrintable(QString::number(longestPause)));
+        const QString waitedTooLong = watch.beyondBounds();
+        QVERIFY2(waitedTooLong.isEmpty(), qPrintable(waitedTooLong));
         // The editor's rows at about 500 bytes each and its text, and a margin for the peer's own copy of what it
         // sends, the 4 MiB queue of received text and the sockets' buffers. Unlimited, the process grew by some 80 MB.
         const qint64 margin = 32 * 1024 * 1024;
         const qint64 bound = limits.rows * 512 + limits.characters * 4 + margin;
-        qInfo("resident memory grew by %lld bytes at most (bound %lld); the longest pause was %lld ms", peak - before,
-              bound, longestPause);
+        qInfo(
+            "resident memory grew by %lld bytes at most (bound %lld); the longest wait was %lld ms of processor time, "
+            "%lld ms on the clock",
+            watch.growth(), bound, watch.longestWork(), watch.longestWait());
         if (!cannotMeasureMemory().isEmpty()) QSKIP(qPrintable("memory not measured: " + cannotMeasureMemory()));
-        QVERIFY2(peak - before <= bound, qPrintable(QString::number(peak - before)));
+        QVERIFY2(watch.growth() <= bound, qPrintable(QString::number(watch.growth())));
     }
 
     void floodingPeers_data() {
@@ -636,29 +713,37 @@ private slots:
             }));
         }
         // While the window stands still, the peers wait for it: they send no more than the queue of received
-        // text and the sockets' buffers on both sides take in, some 10 MB. Reading on regardless, the sockets would
-        // take in hundreds of megabytes a second, of text that waits for the window.
+        // text and the sockets' buffers on both sides take in, some 10 MB, and some 40 MB where the system lets a
+        // loopback receive buffer grow to 32 MiB. Reading on regardless, the sockets would take in hundreds of
+        // megabytes a second, of text that waits for the window.
         const qint64 stillBound = 64 * 1024 * 1024;
         const qint64 sentStill = sentWhileStill(peers, 500, stillBound);
         watch.skipWait();
         // The peers end by themselves, the window's thread serving its events meanwhile as it would.
-        QVERIFY(waitFor(
-            [&]() { return std::all_of(peers.begin(), peers.end(), [](const auto& peer) { return peer->done(); }); },
-            milliseconds + 10000));
+        QVERIFY2(waitFor(
+                     [&]() {
+                         return std::all_of(peers.begin(), peers.end(), [](const auto& peer) { return peer->done(); });
+                     },
+                     milliseconds + 10000),
+                 "the flooding peers did not end");
         for (auto& peer : peers) peer->join();
         if (kind == "rows to the limit") {
-            QVERIFY(waitFor([&]() { return window.editor()->blockCount() >= int(limits.rows); }, 20000));
+            QVERIFY2(waitFor([&]() { return window.editor()->blockCount() >= int(limits.rows); }, 20000),
+                     qPrintable(QString("the editor holds %1 rows, not the limit's %2")
+                                    .arg(window.editor()->blockCount())
+                                    .arg(limits.rows)));
         }
         // Whatever the sockets still held is taken in meanwhile.
         QTest::qWait(300);
         ovqt::test::saveScreenshot(window.simulation, "simulation-flooded-" + source + "-" + kind.section(' ', 0, 0));
-        const qint64 longestWait = watch.longestWait();
+        watch.stop();
         const qint64 growth = watch.growth();
 
         for (auto& peer : peers) QVERIFY2(!peer->cutOff(), "the window closed a flooding peer's connection");
         QVERIFY2(sentStill <= stillBound,
                  qPrintable(QString("the peers sent %1 bytes while the window stood still").arg(sentStill)));
-        QVERIFY2(longestWait < 1000, qPrintable(QString("the window's thread stood still for %1 ms").arg(longestWait)));
+        const QString waitedTooLong = watch.beyondBounds();
+        QVERIFY2(waitedTooLong.isEmpty(), qPrintable(waitedTooLong));
         const QStringList rows = window.editor()->toPlainText().split('\n');
         QVERIFY(rows.size() <= limits.rows);
         if (kind == "zero-ended messages") {
@@ -698,11 +783,83 @@ private slots:
         const qint64 bound =
             limits.rows * 512 + limits.characters * 4 + 4 * ovqt::detail::MessageInbox::pendingLimit + 32 * 1024 * 1024;
         qInfo(
-            "the longest wait was %lld ms; resident memory grew by %lld bytes at most (bound %lld); %lld bytes "
-            "were sent while the window stood still",
-            longestWait, growth, bound, sentStill);
+            "the longest wait was %lld ms of processor time, %lld ms on the clock; resident memory grew by %lld "
+            "bytes at most (bound %lld); %lld bytes were sent while the window stood still",
+            watch.longestWork(), watch.longestWait(), growth, bound, sentStill);
         if (!cannotMeasureMemory().isEmpty()) QSKIP(qPrintable("memory not measured: " + cannotMeasureMemory()));
         QVERIFY2(growth <= bound, qPrintable(QString::number(growth)));
+    }
+
+    void slowWindowHoldsThePeerBack_data() { floodingPeer_data(); }
+
+    // A window that takes rows in more slowly than its peer sends them, far from its limits: the sockets' own queue
+    // empties into the window's turn after turn, so only what waits in the window can hold the peer back. However
+    // long the window stays behind, what waits for it stays within what the sockets hold back and one message, and
+    // every row it takes in is the peer's next.
+    void slowWindowHoldsThePeerBack() {
+        QFETCH(QString, source);
+        ModalResponder responder;
+        Window window;
+        window.simulation->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.simulation));
+
+        RawServer server;
+        int descriptor = -1;
+        startWithPeer(window, source, server, &descriptor);
+        if (QTest::currentTestFailed()) return;
+        QVERIFY(descriptor >= 0);
+
+        QPlainTextEdit* editor = window.editor();
+        SlowEditor slow(window.simulation, editor);
+        // Rows of digits only, so that a row cut between two reads still joins to the text sent; the peer writes
+        // until the connection is closed, or for longer than the test lasts.
+        const auto row = [](int number) { return QByteArray::number(number).rightJustified(20, '0'); };
+        auto number = std::make_shared<int>(0);
+        FloodingPeer peer(
+            descriptor,
+            [number, row]() {
+                QByteArray rows;
+                for (int i = 0; i < 1000; ++i) rows += row(++*number) + '\n';
+                return rows;
+            },
+            40000);
+        // Until the window has taken in twice what the sockets hold back, its characters counted as they cost, so
+        // that they have read on while it stayed behind; at once should too much wait for it.
+        const qint64 bound = ovqt::detail::MessageInbox::pendingLimit + 2 * ovqt::detail::SocketHandler::messageLimit +
+                             ovqt::detail::MessageInbox::messageOverhead;
+        const int enough = int(ovqt::detail::MessageInbox::pendingLimit);
+        QElapsedTimer clock;
+        clock.start();
+        const bool tookEnough = waitFor(
+            [&]() { return editor->document()->characterCount() > enough || slow.mostWaiting() > bound; }, 30000);
+        // The source stopped while the window is behind: the connection closes and the rows still waiting go.
+        window.action()->click();
+        slow.stop();
+        const bool peerEnded = waitFor([&]() { return peer.done(); }, 10000);
+        peer.join();
+        QCoreApplication::processEvents();
+        qInfo("the window took in %d characters in %lld ms; at most %lld bytes waited for it",
+              editor->document()->characterCount(), clock.elapsed(), slow.mostWaiting());
+
+        QVERIFY2(tookEnough, qPrintable(QString("the window took in %1 characters in 30 s, %2 bytes waiting at most")
+                                            .arg(editor->document()->characterCount())
+                                            .arg(slow.mostWaiting())));
+        QVERIFY2(peerEnded, "the peer did not end when the connection closed");
+        QVERIFY2(slow.mostWaiting() <= bound,
+                 qPrintable(QString("%1 bytes of received text waited for the window, beyond the %2 that the sockets "
+                                    "hold back and one message")
+                                .arg(slow.mostWaiting())
+                                .arg(ovqt::detail::MessageInbox::pendingLimit)));
+        QVERIFY2(slow.mostWaiting() >= ovqt::detail::MessageInbox::pendingLimit / 2,
+                 qPrintable(
+                     QString("the window never fell behind: %1 bytes waited for it at most").arg(slow.mostWaiting())));
+        QString kept = editor->toPlainText();
+        kept.remove('\n');
+        QByteArray sent;
+        for (int number = 1; sent.size() < kept.size(); ++number) sent += row(number);
+        QVERIFY2(QString::fromLatin1(sent).startsWith(kept), "the rows taken in are not the peer's rows in order");
+        QCOMPARE(window.simulation->receivedBacklog(), qint64(0));
+        QVERIFY(responder.seen().isEmpty());
     }
 
     void receivedMessagesBecomeRows_data() {
@@ -790,21 +947,8 @@ private slots:
 
         RawServer server;
         int descriptor = -1;
-        if (source == "server") {
-            const quint16 port = freePort();
-            QVERIFY(port != 0);
-            window.choose("server", port);
-            window.action()->click();
-            QCOMPARE(window.action()->toolTip(), QString("stop server"));
-            descriptor = connectTo(port);
-        } else {
-            QVERIFY(listenOnFreePort(server, QHostAddress::LocalHost));
-            window.choose("client", server.serverPort(), "127.0.0.1");
-            window.action()->click();
-            QCOMPARE(window.action()->toolTip(), QString("stop client"));
-            QVERIFY2(waitFor([&]() { return !server.accepted.empty(); }), "the client's connection was not accepted");
-            descriptor = server.accepted.front();
-        }
+        startWithPeer(window, source, server, &descriptor);
+        if (QTest::currentTestFailed()) return;
         QVERIFY(descriptor >= 0);
 
         // Rows without end: the peer writes until the connection is closed, or for longer than the test lasts.

@@ -6,6 +6,7 @@
 #include "Simulation.h"
 #include "SocketTranslator.h"
 
+#include "support/LongWork.h"
 #include "support/TestMain.h"
 
 #include "ov/Engine.h"
@@ -14,7 +15,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFrame>
 #include <QImage>
@@ -619,11 +619,14 @@ private slots:
         dialogs.push(path);
         ModalResponder responder;
         if (!loaded) responder.answer("File Error", QDialogButtonBox::Ok);
-        QElapsedTimer clock;
-        clock.start();
+        const ovqt::test::ThreadTime before = ovqt::test::ThreadTime::now();
         bench.button("btn_action")->click();
         // A file larger than the text is refused before it is read.
-        if (size > 0) QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
+        const QString heldTooLong =
+            size > 0 ? ovqt::test::beyondBound(ovqt::test::ThreadTime::now() - before,
+                                               3000 * ovqt::test::sanitizerSlowdown(), "the load held the window")
+                     : QString();
+        QVERIFY2(heldTooLong.isEmpty(), qPrintable(heldTooLong));
         if (loaded) {
             QCOMPARE(bench.editor()->toPlainText(), QString::fromLatin1(content).trimmed());
             QVERIFY(responder.seen().isEmpty());
@@ -809,10 +812,12 @@ private slots:
 
         appendToFile(path, growth);
         if (size > 0) QVERIFY(QFile::resize(path, size));
-        QElapsedTimer clock;
-        clock.start();
+        const ovqt::test::ThreadTime before = ovqt::test::ThreadTime::now();
         bench.simulation.onChangeFile(path);
-        QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
+        const QString heldTooLong =
+            ovqt::test::beyondBound(ovqt::test::ThreadTime::now() - before, 3000 * ovqt::test::sanitizerSlowdown(),
+                                    "the grown file held the window");
+        QVERIFY2(heldTooLong.isEmpty(), qPrintable(heldTooLong));
         QCOMPARE(bench.editor()->toPlainText(), rows);
         QTRY_COMPARE(responder.seen().size(), 1);
         QCOMPARE(responder.seen().first().header,

@@ -25,7 +25,9 @@
 #include <QNetworkReply>
 #include <QProcess>
 #include <QRect>
+#include <QSettings>
 #include <QSlider>
+#include <QTemporaryDir>
 
 #include <cstdio>
 #include <ctime>
@@ -228,19 +230,34 @@ private slots:
         }
     }
 
-    // Values of Qt's "@" forms cost a start about what Qt's own reading costs: 10,000 of them take less than a
-    // second of processor time more than none. Processor time, so that a busy machine does not count.
+    // Values of Qt's "@" forms cost a start a few times what Qt's own reading of them costs, as the start reads the
+    // file more than once: 10,000 of them add less than 30 times that to a start, where decoded one by one they add
+    // some 80 times. Measured in processor time against Qt's reading on the same machine in the same build, so that
+    // neither a busy machine nor a sanitizer counts.
     void manyDecodedValues() {
         if (!qEnvironmentVariableIsSet(kChildVariable)) {
             QVector<double> seconds;
+            double qtReading = 0;
             for (const char* tag : {"none", "10000"}) {
                 const QByteArray output = runInChild(QByteArray("many decoded values ") + tag);
                 const int at = output.indexOf("start took ");
                 QVERIFY2(at >= 0, output.constData());
-                seconds.append(output.mid(at + 11).split(' ').first().toDouble());
+                // "start took <s> s, Qt's reading <s> s"
+                const QList<QByteArray> words = output.mid(at).split(' ');
+                seconds.append(words.value(2).toDouble());
+                qtReading = words.value(6).toDouble();
             }
-            QVERIFY2(seconds[1] - seconds[0] < 1.0,
-                     qPrintable(QString("%1 s with none, %2 s with 10,000").arg(seconds[0]).arg(seconds[1])));
+            const double added = seconds[1] - seconds[0];
+            const QString measured = QString(
+                                         "%1 s of processor time added by 10,000 values to a start of %2 s "
+                                         "(bound %3 s: 30 times Qt's own reading of them, %4 s)")
+                                         .arg(added)
+                                         .arg(seconds[0])
+                                         .arg(30 * qtReading)
+                                         .arg(qtReading);
+            qInfo("%s", qPrintable(measured));
+            QVERIFY2(qtReading > 0, qPrintable(measured));
+            QVERIFY2(added < 30 * qtReading, qPrintable(measured));
             return;
         }
         const QByteArray row = qgetenv(kChildVariable);
@@ -264,7 +281,22 @@ private slots:
         QVERIFY(application()->mainWindow()->isVisible());
         QCOMPARE(ovqt::Settings().value("Places/place9999"),
                  row.endsWith("10000") ? QVariant(QRect(9999, 9999, 10, 10)) : QVariant());
-        std::printf("start took %.6f s\n", took);
+        // Qt's own reading of the same text, each key's value, on average of a few files: each of its own name, as
+        // Qt keeps what it read of a file by name.
+        QTemporaryDir folder;
+        const int readings = 5;
+        double qtTook = 0;
+        for (int i = 0; i < readings; ++i) {
+            const QString copy = folder.filePath(QString("copy%1.ini").arg(i));
+            ovqt::test::writeBytes(copy, text);
+            const double qtBefore = processorTime();
+            {
+                QSettings qt(copy, QSettings::IniFormat);
+                for (const QString& key : qt.allKeys()) qt.value(key);
+            }
+            qtTook += processorTime() - qtBefore;
+        }
+        std::printf("start took %.6f s, Qt's reading %.6f s\n", took, qtTook / readings);
     }
 
 private:
