@@ -308,7 +308,10 @@ private slots:
         if (w.kind == Reader::Benchmark) {
             auto* bench = static_cast<ovqt::Benchmark*>(w.window.get());
             QTRY_VERIFY_WITH_TIMEOUT(bench->thread()->isFinished(), 20000);
-            QVERIFY(bench->findChild<QPlainTextEdit*>("pte_summary")->toPlainText().contains("SUMMARY"));
+            // The summary comes through the window's events, which may still wait when the worker has ended.
+            QTRY_VERIFY2_WITH_TIMEOUT(
+                bench->findChild<QPlainTextEdit*>("pte_summary")->toPlainText().contains("SUMMARY"),
+                "the benchmark showed no summary", 20000);
         } else if (w.kind == Reader::DatasetToFile) {
             QCOMPARE(responder.seen().last().header, ovqt::Operation::preformatted("File successfully saved."));
             QVERIFY(ovqt::test::bytesOf(ReadingWindow::target(folder)).startsWith("in1 in2 out\n0.100 0.200 "));
