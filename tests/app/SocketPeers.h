@@ -4,6 +4,7 @@
 #include "SocketConnection.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 #include <QStringList>
 #include <QTcpSocket>
@@ -111,18 +112,40 @@ inline void checkBackPressure(QTcpSocket& peer, const QStringList& messages,
     QCOMPARE(pendingBytes(), qint64(0));
 }
 
-// Writes tiny zero-ended messages, far more bytes than the receiving side holds back, while this thread hands
-// nothing on: the bytes read count, not the little text kept of them, so the peer cannot write them all. Once this
-// thread takes messages again, everything is read, each message the text before its first zero byte.
+// The most that the system's own buffers of a local connection take in before its writer waits: the receive buffer
+// at the largest its tuning grows to, and the writer's largest send buffer. Read from Linux's settings (they may be
+// 32 MiB and more), else a generous guess.
+inline qint64 systemSocketBuffers() {
+    const auto largest = [](const char* path, qint64 guess) {
+        QFile file(QString::fromLatin1(path));
+        if (!file.open(QIODevice::ReadOnly)) return guess;
+        bool ok = false;
+        const qint64 value = file.readAll().simplified().split(' ').last().toLongLong(&ok);
+        return ok && value > 0 ? value : guess;
+    };
+    return largest("/proc/sys/net/ipv4/tcp_rmem", 32 * 1024 * 1024) +
+           largest("/proc/sys/net/ipv4/tcp_wmem", 4 * 1024 * 1024);
+}
+
+// Writes tiny zero-ended messages, far more bytes than the receiving side and the system's buffers hold back, while
+// this thread hands nothing on: the bytes read count, not the little text kept of them, so the peer cannot write
+// them all. Once this thread takes messages again, everything is read, each message the text before its first zero
+// byte.
 inline void checkZeroEndedFlood(QTcpSocket& peer, const QStringList& messages,
                                 const std::function<qint64()>& pendingBytes) {
-    QByteArray bytes;
-    for (int i = 0; bytes.size() < 32 * 1024 * 1024; ++i) bytes += QByteArray("1 2\n\0", 5);
+    const qint64 heldBack = detail::MessageInbox::pendingLimit + detail::SocketHandler::readBufferLimit +
+                            systemSocketBuffers();
+    const QByteArray message("1 2\n\0", 5);
+    const QByteArray bytes = message.repeated(int((heldBack + 8 * 1024 * 1024) / message.size()));
     const int before = messages.size();
     peer.write(bytes);
     while (peer.bytesToWrite() > 0 && peer.waitForBytesWritten(300)) {
     }
-    QVERIFY2(peer.bytesToWrite() > 0, "a peer of tiny messages wrote all it had while nothing was handed on");
+    QVERIFY2(peer.bytesToWrite() > 0,
+             qPrintable(QStringLiteral("a peer of tiny messages wrote all its %1 bytes while nothing was handed on "
+                                       "(the receiver and the system hold back at most %2)")
+                            .arg(bytes.size())
+                            .arg(heldBack)));
     const qint64 bound = detail::MessageInbox::pendingLimit + 2 * 64 * 1024 + 1024;
     QVERIFY2(pendingBytes() <= bound, qPrintable(QString::number(pendingBytes())));
     QVERIFY(waitFor([&]() { return peer.bytesToWrite() == 0; }, 30000));
