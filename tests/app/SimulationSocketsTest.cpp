@@ -163,44 +163,32 @@ public:
         _tick.stop();
     }
     // The longest wait in milliseconds of the thread's processor time, and on the clock.
-    qint64 longestWork() const { return _longestWork; }
-    qint64 longestWait() const { return _longestWait; }
+    qint64 longestWork() const { return _longest.processor; }
+    qint64 longestWait() const { return _longest.wall; }
     qint64 growth() const { return _peak - _before; }
     // The test held the window's thread on purpose until now: that wait does not count.
-    void skipWait() {
-        _clock.restart();
-        _processor = ovqt::test::threadProcessorMilliseconds();
-    }
-    // Empty while the longest wait keeps within the bounds: the work of the window's thread within its bound of
-    // processor time, scaled for a sanitized build, and the clock within what only a window frozen for good takes;
-    // else the failure message.
+    void skipWait() { _last = ovqt::test::ThreadTime::now(); }
+    // Empty while the window's thread took events within its bound of processor time, scaled for a sanitized build,
+    // and the clock within what only a window frozen for good takes; else the failure message.
     QString beyondBounds() const {
-        const qint64 bound = eventGapMilliseconds * ovqt::test::sanitizerSlowdown();
-        if (_longestWork < bound && _longestWait < ovqt::test::kFrozenMilliseconds) return QString();
-        return QString(
-                   "the window's thread worked %1 ms of its processor time without taking events (bound %2 ms), "
-                   "and waited %3 ms on the clock (bound %4 ms)")
-            .arg(_longestWork)
-            .arg(bound)
-            .arg(_longestWait)
-            .arg(ovqt::test::kFrozenMilliseconds);
+        return ovqt::test::beyondBound(_longest, eventGapMilliseconds * ovqt::test::sanitizerSlowdown(),
+                                       "the window's thread went without taking events");
     }
 
 private:
     void tick() {
-        const qint64 processor = ovqt::test::threadProcessorMilliseconds();
-        _longestWork = std::max(_longestWork, processor - _processor);
-        _processor = processor;
-        _longestWait = std::max(_longestWait, _clock.restart());
+        const ovqt::test::ThreadTime now = ovqt::test::ThreadTime::now();
+        const ovqt::test::ThreadTime wait = now - _last;
+        _longest.processor = std::max(_longest.processor, wait.processor);
+        _longest.wall = std::max(_longest.wall, wait.wall);
+        _last = now;
         _peak = std::max(_peak, residentBytes());
     }
 
     qint64 _before;
     qint64 _peak;
-    qint64 _processor = 0;
-    qint64 _longestWork = 0;
-    qint64 _longestWait = 0;
-    QElapsedTimer _clock;
+    ovqt::test::ThreadTime _last;
+    ovqt::test::ThreadTime _longest;
     QTimer _tick;
 };
 
@@ -394,9 +382,11 @@ struct Window {
     QPointer<Simulation> simulation;
 };
 
-// Starts the window's server with a peer connected to it, or its client connected to the raw server; the peer's
-// end of the connection goes to descriptor.
+// Shows the window and starts its server with a peer connected to it, or its client connected to the raw server;
+// the peer's end of the connection goes to descriptor.
 void startWithPeer(Window& window, const QString& source, RawServer& server, int* descriptor) {
+    window.simulation->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.simulation));
     if (source == "server") {
         const quint16 port = freePort();
         QVERIFY(port != 0);
@@ -412,6 +402,7 @@ void startWithPeer(Window& window, const QString& source, RawServer& server, int
         QVERIFY2(waitFor([&]() { return !server.accepted.empty(); }), "the client's connection was not accepted");
         *descriptor = server.accepted.front();
     }
+    QVERIFY(*descriptor >= 0);
 }
 
 }  // namespace
@@ -800,14 +791,10 @@ private slots:
         QFETCH(QString, source);
         ModalResponder responder;
         Window window;
-        window.simulation->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.simulation));
-
         RawServer server;
         int descriptor = -1;
         startWithPeer(window, source, server, &descriptor);
         if (QTest::currentTestFailed()) return;
-        QVERIFY(descriptor >= 0);
 
         QPlainTextEdit* editor = window.editor();
         SlowEditor slow(window.simulation, editor);
@@ -942,14 +929,10 @@ private slots:
         QFETCH(QString, stop);
         ModalResponder responder;
         Window window;
-        window.simulation->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.simulation));
-
         RawServer server;
         int descriptor = -1;
         startWithPeer(window, source, server, &descriptor);
         if (QTest::currentTestFailed()) return;
-        QVERIFY(descriptor >= 0);
 
         // Rows without end: the peer writes until the connection is closed, or for longer than the test lasts.
         auto number = std::make_shared<int>(0);

@@ -28,21 +28,20 @@
 namespace ovqt {
 namespace test {
 
-// The processor time the calling thread has taken, in milliseconds. A difference of two is what the thread's own
-// work cost between them, whatever else the machine runs.
-inline qint64 threadProcessorMilliseconds() {
+// A clock's reading in milliseconds.
+inline qint64 clockMilliseconds(clockid_t clock) {
     timespec time{};
-    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
+    ::clock_gettime(clock, &time);
     return qint64(time.tv_sec) * 1000 + qint64(time.tv_nsec) / 1000000;
 }
 
+// The processor time the calling thread has taken, in milliseconds. A difference of two is what the thread's own
+// work cost between them, whatever else the machine runs.
+inline qint64 threadProcessorMilliseconds() { return clockMilliseconds(CLOCK_THREAD_CPUTIME_ID); }
+
 // The processor time every thread of the program has taken, in milliseconds: while the window's thread waits for
 // another thread, a difference of two is what that one's work cost.
-inline qint64 processProcessorMilliseconds() {
-    timespec time{};
-    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &time);
-    return qint64(time.tv_sec) * 1000 + qint64(time.tv_nsec) / 1000000;
-}
+inline qint64 processProcessorMilliseconds() { return clockMilliseconds(CLOCK_PROCESS_CPUTIME_ID); }
 
 // How many times the sanitizers of this build multiply the processor time of the application's work, with a little
 // room; 1 in a plain build. Measured against the Release build, both built as scripts/test.sh builds them, on the
@@ -104,11 +103,7 @@ struct ThreadTime {
     qint64 wall = 0;
     qint64 processor = 0;
 
-    static ThreadTime now() {
-        timespec time{};
-        ::clock_gettime(CLOCK_MONOTONIC, &time);
-        return {qint64(time.tv_sec) * 1000 + qint64(time.tv_nsec) / 1000000, threadProcessorMilliseconds()};
-    }
+    static ThreadTime now() { return {clockMilliseconds(CLOCK_MONOTONIC), threadProcessorMilliseconds()}; }
     ThreadTime operator-(const ThreadTime& earlier) const {
         return {wall - earlier.wall, processor - earlier.processor};
     }
