@@ -170,14 +170,22 @@ QColor termColor(QColor& store, int red, int green, int blue, const char* key) {
 
 }  // namespace
 
-QString Operation::readFile(const QString& path) {
+QString Operation::readFile(const QString& path, const char* codec, bool* marked) {
     QFile file(path);
     try {
         if (!isRegularFile(path) || !file.open(QIODevice::ReadOnly | QIODevice::Text)) {
             throw ov::Exception("File could not be read.", "src/Operation", __LINE__, "ovqt::Operation::readFile");
         }
+        const bool utf8Mark = file.peek(3) == QByteArray("\xEF\xBB\xBF");
+        if (marked != nullptr) *marked = utf8Mark;
         QTextStream stream(&file);
-        stream.setCodec("UTF-8");
+        if (utf8Mark || qstrcmp(codec, "UTF-8") == 0) {
+            stream.setCodec("UTF-8");
+        } else {
+            // The encoding named holds without a UTF-8 mark, as for a reader that knows no other mark.
+            stream.setCodec(codec);
+            stream.setAutoDetectUnicode(false);
+        }
         QStringList lines;
         while (!stream.atEnd()) lines.append(stream.readLine());
         if (stream.status() != QTextStream::Ok || file.error() != QFileDevice::NoError) {
@@ -227,14 +235,15 @@ bool Operation::writeSafely(const QString& path, const std::function<bool(QIODev
     return file.commit();
 }
 
-void Operation::writeFile(const QString& path, const QString& text) {
+void Operation::writeFile(const QString& path, const QString& text, bool byteOrderMark) {
     bool written = false;
     try {
         written = writeSafely(
             path,
-            [&text](QIODevice& device) {
+            [&text, byteOrderMark](QIODevice& device) {
                 QTextStream stream(&device);
                 stream.setCodec("UTF-8");
+                stream.setGenerateByteOrderMark(byteOrderMark);
                 stream << text;
                 stream.flush();
                 return stream.status() == QTextStream::Ok;

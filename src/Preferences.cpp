@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace ovqt {
 
 Preferences::Preferences(QWidget* parent) : QDialog(parent), _ui(std::make_unique<Ui::Preferences>()) {
@@ -37,7 +39,9 @@ Preferences::Preferences(QWidget* parent) : QDialog(parent), _ui(std::make_uniqu
     colours.setBrush(QPalette::All, QPalette::Window, grey.lighter(150));
     title->setPalette(colours);
 
-    const QString text = Operation::readFile(path);
+    // Qt's INI reader takes the settings as UTF-8 after a byte-order mark and as Latin-1 without one: the dialog
+    // shows the text as the program reads it.
+    const QString text = Operation::readFile(path, "ISO-8859-1", &_marked);
     _ui->ted_preferences->setFont(Operation::monospaceFont());
     _ui->ted_preferences->setPlainText(text);
     // Judged against what the editor gives back, so that a text the editor normalises counts as unchanged.
@@ -68,7 +72,9 @@ void Preferences::accept() {
                                 Operation::preformatted("Some preferences will take effect after restarting the "
                                                         "application."),
                                 "");
-        Operation::writeFile(Settings::userFile(), text);
+        // Text beyond ASCII would read as Latin-1 without the mark; a mark the file had stays.
+        const bool ascii = std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
+        Operation::writeFile(Settings::userFile(), text, _marked || !ascii);
     }
     hide();
 }

@@ -39,6 +39,8 @@ public slots:
 private:
     std::unique_ptr<Ui::Preferences> _ui;
     QString _loaded;
+    // Whether the file began with a UTF-8 byte-order mark.
+    bool _marked = false;
 };
 
 }  // namespace ovqt

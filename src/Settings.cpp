@@ -1,6 +1,7 @@
 #include "Settings.h"
 
 #include <QCoreApplication>
+#include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -42,13 +43,22 @@ using Map = QSettings::SettingsMap;
 
 enum class Decoding { Done, Damaged, NoFile };
 
+std::atomic<quint64> readerRuns{0};
+std::atomic<quint64> valuesDecoded{0};
+
 // Decodes the INI file at the path with Qt's own reader, adding its values to those given (later text wins over
-// earlier, as in one file). Damaged when Qt throws.
+// earlier, as in one file). Damaged when Qt throws; NoFile when Qt did not read the file: it takes a missing file
+// as an empty one, and one it could not open (no descriptor left) as read and empty, saying so only in its status.
 Decoding decodeFile(const QString& path, Map* values) {
+    if (!QFileInfo::exists(path)) return Decoding::NoFile;
+    ++readerRuns;
     try {
         QSettings probe(path, QSettings::IniFormat);
         Map decoded;
         for (const QString& key : probe.allKeys()) decoded.insert(key, probe.value(key));
+        // A format error still gives the keys Qt could read, as it does for the user's own file.
+        if (probe.status() == QSettings::AccessError) return Decoding::NoFile;
+        valuesDecoded += decoded.size();
         for (auto it = decoded.cbegin(); it != decoded.cend(); ++it) values->insert(it.key(), it.value());
         return Decoding::Done;
     } catch (...) {
@@ -220,8 +230,43 @@ bool readSettings(QIODevice& device, Map& values) {
     return true;
 }
 
+// The value as Qt's data stream holds it, which is how Qt's INI text holds a value of a type it has no form of its own
+// for ("@Variant(...)").
+QByteArray streamed(const QVariant& value) {
+    QByteArray bytes;
+    QDataStream stream(&bytes, QIODevice::WriteOnly);
+    stream << value;
+    return bytes;
+}
+
+// Whether Qt's reader gives back the value that Qt's writer was given: a number or a truth value comes back as its
+// text, a list of one text as that text, a list of several values as their texts, an empty list as no value. Texts
+// are compared exactly: QVariant's own comparison takes "tru", say, for true. A value that is not equal to itself (a
+// NaN of a float) counts as given back when its data are.
+bool readsBackAs(const QVariant& read, const QVariant& written) {
+    if (read.userType() == written.userType()) return read == written || streamed(read) == streamed(written);
+    if (read.userType() == QMetaType::QString)
+        return written.canConvert<QString>() && read.toString() == written.toString();
+    if (read.userType() == QMetaType::QStringList)
+        return written.canConvert<QStringList>() && read.toStringList() == written.toStringList();
+    return !read.isValid() && written.canConvert<QVariantList>() && written.toList().isEmpty();
+}
+
+// Whether the text is the whole of what Qt's writer makes of the values: it ends its last line, and reads back to
+// exactly those values. Qt's writer reports success for a text cut short in a nearly full folder.
+bool isWholeText(const QByteArray& text, const Map& values) {
+    if (!text.endsWith('\n')) return false;
+    Map read;
+    if (decode(text, &read) != Decoding::Done || read.size() != values.size()) return false;
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        const auto found = read.constFind(it.key());
+        if (found == read.cend() || !readsBackAs(found.value(), it.value())) return false;
+    }
+    return true;
+}
+
 // Qt's INI text of the values, made by Qt's INI writer in a temporary file, in the temporary folder or else in the
-// folder of the file to be written, which Qt's own save needs writable anyway; null when that fails.
+// folder of the file to be written, which Qt's own save needs writable anyway; null when neither gives the whole text.
 QByteArray iniText(const Map& values, const QString& target) {
     // Qt gives no temporary folder where the one named does not exist; the root folder is no stand-in.
     for (const QString& folder : {QDir::tempPath(), QFileInfo(target).absolutePath()}) {
@@ -238,8 +283,8 @@ QByteArray iniText(const Map& values, const QString& target) {
         // By name: Qt's writer replaced the file that the temporary file object opened.
         QFile written(file.fileName());
         if (!written.open(QIODevice::ReadOnly)) continue;
-        QByteArray text = written.readAll();
-        return text.isNull() ? QByteArray("") : text;
+        const QByteArray text = written.readAll();
+        if (written.error() == QFileDevice::NoError && isWholeText(text, values)) return text;
     }
     return QByteArray();
 }
@@ -265,6 +310,11 @@ bool writeSettings(QIODevice& device, const Map& values) {
     }
     Cache& last = cache();
     const std::lock_guard<std::mutex> lock(last.mutex);
+    if (last.unread.contains(path) && QFileInfo(path).size() == 0) {
+        // Emptied or removed since: it holds no key to lose, and Qt reads neither, so no read would end the refusal.
+        last.unread.remove(path);
+        last.reported.remove(path);
+    }
     if (last.unread.contains(path)) {
         // Qt holds none of the file's keys: writing would lose them. The session's values stay in memory.
         if (!last.reported.contains(path)) {
@@ -291,6 +341,11 @@ bool writeSettings(QIODevice& device, const Map& values) {
         written.insert(it.key(), qMakePair(it.value(), section));
     }
     if (device.write(text) != text.size()) return false;
+    // Qt's save file buffers a short text, and its commit() renames the file over the user's even when the last
+    // flush failed: a full disk or a file-size limit would leave the user's file cut short.
+    if (auto* file = qobject_cast<QFileDevice*>(&device)) {
+        if (!file->flush() || file->error() != QFileDevice::NoError) return false;
+    }
     last.files.insert(path, Cache::Text{text, values});
     last.sectionsFile = path;
     last.sections = written;
@@ -356,6 +411,13 @@ QSettings::Format formatInUse() {
 }
 
 }  // namespace
+
+namespace detail {
+
+quint64 settingsReaderRuns() { return readerRuns; }
+quint64 settingsValuesDecoded() { return valuesDecoded; }
+
+}  // namespace detail
 
 Settings::Settings()
     : QSettings(formatInUse(), QSettings::UserScope, QCoreApplication::organizationName(),

@@ -35,4 +35,13 @@ public:
     double boundedReal(const QString& key, const QVariant& defaultValue, double minimum, double maximum);
 };
 
+namespace detail {
+
+// How many times this process has run Qt's INI reader on a settings text, and how many values those runs gave:
+// what reading the settings costs, counted rather than timed, for the tests.
+quint64 settingsReaderRuns();
+quint64 settingsValuesDecoded();
+
+}  // namespace detail
+
 }  // namespace ovqt

@@ -104,9 +104,8 @@ private slots:
         const QString heater = ovqt::test::fixture("heater.ovl");
         process.start(OVQT_EXECUTABLE, {heater});
         QVERIFY(process.waitForStarted(5000));
-        QTRY_VERIFY_WITH_TIMEOUT(QSettings(ini, QSettings::IniFormat).value("recentFiles").toStringList() ==
-                                     QStringList{heater},
-                                 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            ovqt::test::freshlyRead(ini).value("recentFiles").toStringList() == QStringList{heater}, 10000);
         process.kill();
         process.waitForFinished(5000);
     }

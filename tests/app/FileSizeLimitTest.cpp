@@ -277,7 +277,7 @@ private slots:
                 QCOMPARE(bytesOf(target), settingsBefore);
             } else {
                 QVERIFY(!dialog.isVisible());
-                QCOMPARE(QString::fromUtf8(bytesOf(target)), text);
+                QCOMPARE(bytesOf(target), text.toUtf8());
                 QVERIFY(large ? QFileInfo(target).size() > kBuffer : QFileInfo(target).size() < kBuffer);
             }
             QCOMPARE(QDir(folderOfSettings).entryList(QDir::Files | QDir::Hidden | QDir::System), before);

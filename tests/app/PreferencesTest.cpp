@@ -129,8 +129,55 @@ private slots:
                  QString("<p style='white-space:pre;'>Some preferences will take effect after restarting the "
                          "application.</p>"));
         QVERIFY(!dialog.isVisible());
-        QCOMPARE(QString::fromUtf8(bytesOf(_path)), text);
-        QCOMPARE(ovqt::Settings().value("alpha").toInt(), alpha);
+        // Text of ASCII alone is written as the editor holds it.
+        QCOMPARE(bytesOf(_path), text.toUtf8());
+        QCOMPARE(ovqt::test::readInFreshProgram(bytesOf(_path), {"alpha"}).value("alpha").toInt(), alpha);
+    }
+
+    // What the user types reads back as typed in a program started anew, and what the dialog shows is what the
+    // program reads: Qt's INI reader takes a file as UTF-8 after a byte-order mark and as Latin-1 without one.
+    void textReadsAsTyped_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<bool>("marked");
+        const QByteArray plain = "[General]\nalpha=1\n";
+        const QString typedLocation = "alpha=7\nrecentLocation=";
+        QTest::newRow("Latin-1 letters") << plain << typedLocation + QString::fromUtf8("/home/Jos\u00e9/Donn\u00e9es")
+                                         << QString::fromUtf8("/home/Jos\u00e9/Donn\u00e9es") << true;
+        QTest::newRow("letters beyond Latin-1")
+            << plain << typedLocation + QString::fromUtf8("/home/\u7528\u6237/\u30c7\u30fc\u30bf")
+            << QString::fromUtf8("/home/\u7528\u6237/\u30c7\u30fc\u30bf") << true;
+        // Only "alpha" is edited: the location stays as the program read it.
+        QTest::newRow("marked file, ASCII edited") << "\xEF\xBB\xBF" + plain + "recentLocation=/home/Jos\xc3\xa9\n"
+                                                   << "alpha=7" << QString::fromUtf8("/home/Jos\u00e9") << true;
+        QTest::newRow("Latin-1 file, ASCII edited") << plain + "recentLocation=/home/Jos\xe9\n"
+                                                    << "alpha=7" << QString::fromUtf8("/home/Jos\u00e9") << true;
+        QTest::newRow("ASCII alone") << plain + "recentLocation=/home/Jose\n"
+                                     << "alpha=7" << QString("/home/Jose") << false;
+    }
+    void textReadsAsTyped() {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, typed);
+        QFETCH(QString, location);
+        QFETCH(bool, marked);
+        ovqt::test::writeBytes(_path, file);
+        ovqt::Preferences dialog(nullptr);
+        dialog.show();
+        const QString shown = dialog.editor()->toPlainText();
+        if (!typed.contains("recentLocation"))
+            QVERIFY2(shown.contains("recentLocation=" + location), qPrintable(shown));
+        dialog.editor()->setPlainText(QString(shown).replace("alpha=1", typed));
+        ModalResponder responder;
+        responder.answer("Preferences Changed", Button::Ok);
+        QTest::mouseClick(buttonOf(dialog, Button::Ok), Qt::LeftButton);
+        QCOMPARE(responder.pending(), 0);
+        const QByteArray written = bytesOf(_path);
+        const QVariantMap read = ovqt::test::readInFreshProgram(written, {"alpha", "recentLocation"});
+        QCOMPARE(read.value("recentLocation").toString(), location);
+        QCOMPARE(read.value("alpha").toInt(), 7);
+        QCOMPARE(written.startsWith("\xEF\xBB\xBF"), marked);
+        if (!marked) QCOMPARE(written, dialog.editor()->toPlainText().toUtf8());
     }
 
     void cancelWritesNothing_data() {

@@ -1,30 +1,192 @@
 // The settings file: its place, stored defaults, conversions and writes through short-lived objects.
 #include "Settings.h"
 
+#include "support/LongWork.h"
 #include "support/TestMain.h"
 
 #include <qplatformdefs.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
+#include <QProcess>
 #include <QRect>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <limits>
+#include <memory>
+#include <string>
 #include <thread>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include <fcntl.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 using namespace std::chrono_literals;
+
+namespace {
+
+// Set in a child process that runs one row of this program.
+const char* const kChildVariable = "OVQT_SETTINGS_ROW";
+
+bool inChild() { return qEnvironmentVariableIsSet(kChildVariable); }
+
+// A command that runs a program in a mount namespace of its own, where it may mount file systems no other program
+// sees: as root, or as the root of a user namespace of its own. Empty, with the reason, where neither works.
+QStringList mountNamespace(QString* reason) {
+    for (const QStringList& command : {QStringList{"unshare", "-m"}, QStringList{"unshare", "-r", "-m"}}) {
+        QProcess probe;
+        probe.setProcessChannelMode(QProcess::MergedChannels);
+        probe.start(command.first(), command.mid(1) << "true");
+        const bool finished = probe.waitForFinished(30000);
+        if (finished && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0) return command;
+        *reason = "no mount namespace can be made here: " + QString::fromLocal8Bit(probe.readAll()).trimmed() +
+                  probe.errorString();
+        probe.kill();
+        probe.waitForFinished(5000);
+    }
+    return {};
+}
+
+// Runs the running row in a child process of this program, under the command given and with the variables set, and
+// checks that it passed; the row does its work there. Returns why the child skipped the row, empty when it ran.
+QString runRowInChild(const QStringList& command = {}, const QMap<QString, QString>& variables = {}) {
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(kChildVariable, "1");
+    for (auto it = variables.cbegin(); it != variables.cend(); ++it) environment.insert(it.key(), it.value());
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    const QStringList row{QCoreApplication::applicationFilePath(),
+                          QString(QTest::currentTestFunction()) + ":" + QTest::currentDataTag()};
+    process.start(command.isEmpty() ? row.first() : command.first(), command.mid(1) + row.mid(command.isEmpty()));
+    const bool finished = process.waitForFinished(120000);
+    if (!finished) process.kill();
+    const QByteArray output = process.readAll();
+    [&] {
+        QVERIFY2(finished, ("the row's child did not end: " + output).constData());
+        QVERIFY2(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0, output.constData());
+    }();
+    const int skipped = output.indexOf("SKIP   : ");
+    return skipped < 0 ? QString()
+                       : QString::fromLocal8Bit(output.mid(skipped, output.indexOf('\n', skipped) - skipped));
+}
+
+// A file system in memory mounted on the folder for this process's mount namespace alone, unmounted when it goes.
+class Mounted {
+public:
+    Mounted(const std::string& folder, const char* options) : _folder(folder) {
+        _mounted = ::mount("tmpfs", _folder.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options) == 0;
+        if (!_mounted) _error = folder + " could not be mounted: " + std::strerror(errno);
+    }
+    ~Mounted() {
+        if (_mounted) ::umount2(_folder.c_str(), MNT_DETACH);
+    }
+    Mounted(const Mounted&) = delete;
+    Mounted& operator=(const Mounted&) = delete;
+    bool mounted() const { return _mounted; }
+    const char* error() const { return _error.c_str(); }
+
+private:
+    std::string _folder;
+    bool _mounted = false;
+    std::string _error;
+};
+
+// Set in the child of a row that runs as in a container without /proc.
+const char* const kNoProcVariable = "OVQT_SETTINGS_NO_PROC";
+// There /proc is hidden before the program starts, as Qt looks for it once; shown again before the program ends, as
+// a sanitizer's leak check needs it.
+std::unique_ptr<Mounted> procHidden =
+    std::getenv(kNoProcVariable) != nullptr ? std::make_unique<Mounted>("/proc", "size=4k") : nullptr;
+
+constexpr qint64 kPage = 4096;
+
+// Fills the folder's file system until exactly that many pages stay free; false, with what is free, otherwise.
+bool leaveFreePages(const QString& folder, qint64 pages, QString* told) {
+    const auto freeBytes = [&folder] {
+        struct statvfs status = {};
+        return ::statvfs(QFile::encodeName(folder).constData(), &status) == 0
+                   ? qint64(status.f_bavail) * qint64(status.f_frsize)
+                   : qint64(-1);
+    };
+    QFile filler(folder + "/filler");
+    if (!filler.open(QIODevice::WriteOnly)) return false;
+    const QByteArray zeros(int(kPage), '\0');
+    for (qint64 left = freeBytes() / kPage - pages; left > 0; --left) {
+        if (filler.write(zeros) != zeros.size() || !filler.flush()) break;
+    }
+    filler.close();
+    *told = QString("%1 bytes free, %2 pages asked").arg(freeBytes()).arg(pages);
+    return freeBytes() == pages * kPage;
+}
+
+// A user's settings file of about that many bytes: many keys in [General], and a [Simulation] section after it when
+// asked.
+QByteArray userText(int bytes, bool simulation) {
+    const QByteArray tail = simulation ? "\n[Simulation]\nclient.address=example.net\nclient.port=4321\n" : "";
+    QByteArray text = "[General]\ndecimals=6\nrecentLocation=/home/user/engines\n";
+    for (int i = 0; text.size() + tail.size() < bytes; ++i)
+        text += QByteArray("engine%1=/home/user/engines/controller %1.ovl\n").replace("%1", QByteArray::number(i));
+    return text + tail;
+}
+
+// After one write of the key that ended with the status: the file holds every key it held before with its value,
+// and the key written; or the write was refused (AccessError) and the file is byte for byte as before.
+void checkKeptOrRefused(const QByteArray& before, QSettings::Status status, const QString& key, const QVariant& value) {
+    const QByteArray after = ovqt::test::bytesOf(ovqt::test::settingsPath());
+    if (status == QSettings::AccessError) {
+        QVERIFY2(after == before, ("the write was refused, yet the file now holds:\n" + after).constData());
+        return;
+    }
+    QCOMPARE(status, QSettings::NoError);
+    QTemporaryDir folder;
+    ovqt::test::writeBytes(folder.filePath("before.ini"), before);
+    const QVariantMap old = ovqt::test::freshlyRead(folder.filePath("before.ini"));
+    const QVariantMap now = ovqt::test::freshlyRead(ovqt::test::settingsPath());
+    QVERIFY(!old.isEmpty());
+    for (auto it = old.cbegin(); it != old.cend(); ++it) {
+        QVERIFY2(now.value(it.key()) == it.value(),
+                 qPrintable("the key " + it.key() + " was lost; the file holds:\n" + QString::fromUtf8(after)));
+    }
+    QCOMPARE(now.value(key).toString(), value.toString());
+}
+
+// Leaves that many descriptors free below this process's limit while it lives.
+class FreeDescriptors {
+public:
+    explicit FreeDescriptors(int count) {
+        QCOMPARE(::getrlimit(RLIMIT_NOFILE, &_limit), 0);
+        const auto isFree = [](int fd) { return ::fcntl(fd, F_GETFD) < 0 && errno == EBADF; };
+        int fd = 0;
+        for (int found = 0;; ++fd) {
+            if (isFree(fd) && found++ == count) break;
+        }
+        struct rlimit tight = _limit;
+        tight.rlim_cur = static_cast<rlim_t>(fd);
+        QCOMPARE(::setrlimit(RLIMIT_NOFILE, &tight), 0);
+    }
+    ~FreeDescriptors() { ::setrlimit(RLIMIT_NOFILE, &_limit); }
+    FreeDescriptors(const FreeDescriptors&) = delete;
+    FreeDescriptors& operator=(const FreeDescriptors&) = delete;
+
+private:
+    struct rlimit _limit = {};
+};
+
+}  // namespace
 
 class SettingsTest : public QObject {
     Q_OBJECT
@@ -135,7 +297,7 @@ private slots:
             !written.contains("Variant") && written.contains("confirmQuit=false\n") && written.contains("decimals=6\n"),
             qPrintable(written));
         // Written back as read, each key in its own section.
-        const QSettings plain(ovqt::test::settingsPath(), QSettings::IniFormat);
+        const QVariantMap plain = ovqt::test::freshlyRead(ovqt::test::settingsPath());
         QCOMPARE(plain.value("recentLocation").toString(), location);
         QCOMPARE(plain.value("Simulation/client.address").toString(), address);
         QCOMPARE(plain.value("Simulation/client.port").toInt(), 4321);
@@ -171,10 +333,10 @@ private slots:
         const QString copy = folder.filePath("qt.ini");
         ovqt::test::writeBytes(copy, text);
         QSettings(copy, QSettings::IniFormat).setValue("recentLocation", "/home/user");
-        const QSettings mine(ovqt::test::settingsPath(), QSettings::IniFormat);
-        const QSettings qt(copy, QSettings::IniFormat);
-        QCOMPARE(mine.allKeys(), qt.allKeys());
-        for (const QString& key : qt.allKeys()) QCOMPARE(mine.value(key), qt.value(key));
+        const QVariantMap mine = ovqt::test::freshlyRead(ovqt::test::settingsPath());
+        const QVariantMap qt = ovqt::test::freshlyRead(copy);
+        QCOMPARE(mine.keys(), qt.keys());
+        for (const QString& key : qt.keys()) QCOMPARE(mine.value(key), qt.value(key));
     }
 
     // A file that could not be read is never written over: Qt takes it as read and empty, and would replace it with
@@ -225,12 +387,147 @@ private slots:
 
         ovqt::test::writeBytes(ovqt::test::settingsPath(), text + "client.port=5000\n");
         ovqt::Settings().setValue("confirmQuit", false);
-        const QSettings plain(ovqt::test::settingsPath(), QSettings::IniFormat);
+        const QVariantMap plain = ovqt::test::freshlyRead(ovqt::test::settingsPath());
         QCOMPARE(plain.value("Simulation/server.port").toInt(), 4321);
         QCOMPARE(plain.value("Simulation/client.port").toInt(), 5000);
         QCOMPARE(plain.value("decimals").toInt(), 9);
         QCOMPARE(plain.value("windowWidth").toInt(), 900);
         QCOMPARE(plain.value("confirmQuit").toBool(), false);
+    }
+
+    // A read that Qt's reader could not make (no descriptor left for it, or no /proc to open the text in memory by)
+    // is no read of an empty file: after one write, the user's file holds every key it held, or it is byte for byte
+    // and the write said it failed.
+    void readThatQtCouldNotMakeCostsNoKey_data() {
+        QTest::addColumn<int>("free");
+        for (const int free : {1, 2, 3, 4}) QTest::addRow("%d descriptors free", free) << free;
+        QTest::newRow("/proc missing") << -1;
+    }
+    void readThatQtCouldNotMakeCostsNoKey() {
+        QFETCH(int, free);
+        if (!inChild()) {
+            QString reason;
+            const QStringList command = free < 0 ? mountNamespace(&reason) : QStringList();
+            if (free < 0 && command.isEmpty()) QSKIP(qPrintable(reason));
+            // A sanitizer checks a virtual call's object through a pipe of its own, which a process without free
+            // descriptors cannot make: it would report the row's first such calls as calls on no object.
+            if (free > 0 && ovqt::test::sanitizerSlowdown() > 1) QSKIP("the sanitizers need descriptors of their own");
+            QMap<QString, QString> variables;
+            if (free < 0) variables.insert(kNoProcVariable, "1");
+            const QString skipped = runRowInChild(command, variables);
+            if (!skipped.isEmpty()) QSKIP(qPrintable(skipped));
+            return;
+        }
+        const QByteArray text = userText(600, true);
+        ovqt::test::writeBytes(ovqt::test::settingsPath(), text);
+        if (free < 0) {
+            QVERIFY2(procHidden && procHidden->mounted(), procHidden ? procHidden->error() : "not asked");
+            QVERIFY(!QFileInfo::exists("/proc/self/fd"));
+        }
+        QVariant decimals;
+        {
+            std::unique_ptr<FreeDescriptors> limit;
+            if (free > 0) limit = std::make_unique<FreeDescriptors>(free);
+            decimals = ovqt::Settings().value("decimals");
+        }
+        ovqt::Settings settings;
+        settings.setValue("windowWidth", 900);
+        settings.sync();
+        const QSettings::Status status = settings.status();
+        procHidden.reset();
+        qInfo("decimals read: %s; the write's status: %d", qPrintable(decimals.toString()), int(status));
+        checkKeptOrRefused(text, status, "windowWidth", 900);
+        // Where /proc is missing, the text goes to Qt's reader through a temporary file.
+        if (free < 0) QCOMPARE(decimals.toInt(), 6);
+    }
+
+    // A text that Qt's writer cut short in a nearly full folder, or under a file-size limit, and reported written
+    // never replaces the user's file: after one write it holds every key it held, or it is byte for byte and the
+    // write said it failed. A full temporary folder costs nothing: the text is made beside the settings file.
+    void nearlyFullFolderNeverCutsTheFile_data() {
+        QTest::addColumn<QString>("place");
+        QTest::addColumn<int>("pages");
+        for (int pages = 0; pages <= 4; ++pages) QTest::addRow("TMPDIR with %d pages free", pages) << "TMPDIR" << pages;
+        for (int pages = 0; pages <= 4; ++pages)
+            QTest::addRow("settings folder with %d pages free", pages) << "settings folder" << pages;
+        // Without privileges: the limit cuts any file, the one section that Qt's writer makes, or the settings file
+        // whose changed section is small. A text of fewer bytes than the save file's buffer, so that only the last
+        // flush can fail.
+        for (int pages = 0; pages <= 3; ++pages)
+            QTest::addRow("limit of %d pages, one section", pages) << "section" << pages;
+        for (int pages = 0; pages <= 3; ++pages)
+            QTest::addRow("limit of %d pages, a small section changed", pages) << "file" << pages;
+    }
+    void nearlyFullFolderNeverCutsTheFile() {
+        QFETCH(QString, place);
+        QFETCH(int, pages);
+        const bool limited = place == "section" || place == "file";
+        if (!inChild()) {
+            QString reason;
+            const QStringList command = limited ? QStringList() : mountNamespace(&reason);
+            if (!limited && command.isEmpty()) QSKIP(qPrintable(reason));
+            const QString skipped = runRowInChild(command);
+            if (!skipped.isEmpty()) QSKIP(qPrintable(skipped));
+            return;
+        }
+        const QByteArray text = userText(14000, place != "section");
+        QVERIFY(text.size() > 3 * kPage && text.size() < 4 * kPage);
+        ovqt::test::writeBytes(ovqt::test::settingsPath(), text);
+        QCOMPARE(ovqt::Settings().value("decimals").toInt(), 6);
+        QString key = "windowWidth";
+        if (place == "file") {
+            // Written once in full, so that the large section is Qt's text already and only the small one is made.
+            ovqt::Settings settings;
+            settings.setValue("Simulation/server.port", 5000);
+            settings.sync();
+            QCOMPARE(settings.status(), QSettings::NoError);
+            key = "Simulation/client.port";
+        }
+        const QByteArray before = ovqt::test::bytesOf(ovqt::test::settingsPath());
+
+        QTemporaryDir temporary;
+        const QString small =
+            place == "TMPDIR" ? temporary.filePath("small") : QFileInfo(ovqt::test::settingsPath()).path();
+        std::unique_ptr<Mounted> mounted;
+        const QByteArray oldTemporary = qgetenv("TMPDIR");
+        if (!limited) {
+            QVERIFY(QDir().mkpath(small));
+            // The settings file goes into the new file system with its folder.
+            mounted = std::make_unique<Mounted>(QFile::encodeName(small).toStdString(), "size=256k");
+            QVERIFY2(mounted->mounted(), mounted->error());
+            if (place == "TMPDIR") {
+                qputenv("TMPDIR", QFile::encodeName(small));
+            } else {
+                ovqt::test::writeBytes(ovqt::test::settingsPath(), before);
+            }
+            QString told;
+            QVERIFY2(leaveFreePages(small, pages, &told), qPrintable(told));
+        }
+        QSettings::Status status = QSettings::NoError;
+        {
+            struct rlimit old = {};
+            QCOMPARE(::getrlimit(RLIMIT_FSIZE, &old), 0);
+            if (limited) {
+                struct rlimit tight = old;
+                tight.rlim_cur = static_cast<rlim_t>(pages * kPage);
+                QCOMPARE(::setrlimit(RLIMIT_FSIZE, &tight), 0);
+            }
+            ovqt::Settings settings;
+            settings.setValue(key, 900);
+            settings.sync();
+            status = settings.status();
+            ::setrlimit(RLIMIT_FSIZE, &old);
+        }
+        if (oldTemporary.isNull()) {
+            qunsetenv("TMPDIR");
+        } else {
+            qputenv("TMPDIR", oldTemporary);
+        }
+        checkKeptOrRefused(before, status, key, 900);
+        // Beside the settings file, Qt's writer had the room it needed.
+        if (place == "TMPDIR") QCOMPARE(status, QSettings::NoError);
+        // The limit is below the size of every text this write makes.
+        if (limited) QCOMPARE(status, QSettings::AccessError);
     }
 
     // The files Qt's user scope reads after the user's own are read as before: the organisation's file beside it and
@@ -285,7 +582,13 @@ private slots:
             qt.sync();
             QCOMPARE(ovqt::test::settingsText(), QString::fromUtf8(ovqt::test::bytesOf(qt.fileName())));
         }
-        for (const auto& key : keys) QCOMPARE(ovqt::Settings().value(key.first), qt.value(key.first));
+        // Read back by a program that never wrote them, as Qt's own reader reads them.
+        QStringList names;
+        for (const auto& key : keys) names.append(key.first);
+        const QVariantMap mine = ovqt::test::readInFreshProgram(ovqt::test::bytesOf(ovqt::test::settingsPath()), names);
+        const QVariantMap theirs = ovqt::test::freshlyRead(qt.fileName());
+        QCOMPARE(mine.keys(), theirs.keys());
+        for (const QString& key : theirs.keys()) QCOMPARE(mine.value(key), theirs.value(key));
     }
 
     // A settings path that is no regular file is neither opened, which would block on a FIFO nobody writes, nor
@@ -394,6 +697,54 @@ private slots:
         QVERIFY(text.contains("confirmQuit=false"));
         QVERIFY(text.contains("[GraphicVariable]"));
         QVERIFY(text.contains("opacity=120"));
+    }
+
+    // A value that Qt decodes as unequal to itself (a NaN of a float, which only a file written by hand or by another
+    // program holds) is written back as it was read, and hinders no write.
+    void valueUnequalToItselfIsKept() {
+        QTemporaryDir folder;
+        const QString other = folder.filePath("other.ini");
+        QSettings(other, QSettings::IniFormat).setValue("ratio", std::numeric_limits<float>::quiet_NaN());
+        const QByteArray text = ovqt::test::bytesOf(other) + "decimals=6\n";
+        QVERIFY2(text.contains("ratio=@Variant("), text.constData());
+        ovqt::test::writeBytes(ovqt::test::settingsPath(), text);
+        ovqt::Settings settings;
+        settings.setValue("windowWidth", 900);
+        settings.sync();
+        QCOMPARE(settings.status(), QSettings::NoError);
+        const QVariantMap read = ovqt::test::freshlyRead(ovqt::test::settingsPath());
+        QCOMPARE(read.value("windowWidth").toInt(), 900);
+        QCOMPARE(read.value("decimals").toInt(), 6);
+        QCOMPARE(read.value("ratio").userType(), int(QMetaType::Float));
+        QVERIFY(std::isnan(read.value("ratio").toFloat()));
+    }
+
+    // A file that could not be read and was emptied or removed since holds no key to lose: Qt reads neither, so no
+    // read comes to end the refusal, and the session's next write lands.
+    void unreadFileEmptiedOrRemovedIsWritten_data() {
+        QTest::addColumn<bool>("removed");
+        QTest::newRow("emptied") << false;
+        QTest::newRow("removed") << true;
+    }
+    void unreadFileEmptiedOrRemovedIsWritten() {
+        QFETCH(bool, removed);
+        ovqt::test::writeBytes(ovqt::test::settingsPath(), "[General]\ndecimals=6\n");
+        QVariant decimals;
+        {
+            const FreeDescriptors limit(1);
+            decimals = ovqt::Settings().value("decimals");
+        }
+        QVERIFY2(!decimals.isValid(), "the file was read: the descriptor limit did not hold");
+        if (removed) {
+            QVERIFY(QFile::remove(ovqt::test::settingsPath()));
+        } else {
+            ovqt::test::writeBytes(ovqt::test::settingsPath(), "");
+        }
+        ovqt::Settings settings;
+        settings.setValue("windowWidth", 900);
+        settings.sync();
+        QCOMPARE(settings.status(), QSettings::NoError);
+        QCOMPARE(ovqt::test::freshlyRead(ovqt::test::settingsPath()).value("windowWidth").toInt(), 900);
     }
 
     void emptiedFileGivesTheDefaults() {

@@ -230,34 +230,36 @@ private slots:
         }
     }
 
-    // Values of Qt's "@" forms cost a start a few times what Qt's own reading of them costs, as the start reads the
-    // file more than once: 10,000 of them add less than 30 times that to a start, where decoded one by one they add
-    // some 80 times. Measured in processor time against Qt's reading on the same machine in the same build, so that
-    // neither a busy machine nor a sanitizer counts.
+    // Values of Qt's "@" forms cost a start a few readings of them: the file is read once and the section Qt's writer
+    // makes of them is read back once, whatever else the start reads and writes. Counted, not timed: 10,000 of them
+    // add a few runs of Qt's reader and a few times 10,000 values decoded, where decoded one by one they add 10,000
+    // runs, and read anew at every write, some 10,000 values a write.
     void manyDecodedValues() {
         if (!qEnvironmentVariableIsSet(kChildVariable)) {
-            QVector<double> seconds;
-            double qtReading = 0;
+            QVector<qint64> runs;
+            QVector<qint64> values;
             for (const char* tag : {"none", "10000"}) {
                 const QByteArray output = runInChild(QByteArray("many decoded values ") + tag);
-                const int at = output.indexOf("start took ");
+                const int at = output.indexOf("start ran ");
                 QVERIFY2(at >= 0, output.constData());
-                // "start took <s> s, Qt's reading <s> s"
+                // "start ran <n> readers over <n> values"
                 const QList<QByteArray> words = output.mid(at).split(' ');
-                seconds.append(words.value(2).toDouble());
-                qtReading = words.value(6).toDouble();
+                runs.append(words.value(2).toLongLong());
+                values.append(words.value(5).toLongLong());
             }
-            const double added = seconds[1] - seconds[0];
+            const qint64 addedRuns = runs[1] - runs[0];
+            const qint64 addedValues = values[1] - values[0];
             const QString measured = QString(
-                                         "%1 s of processor time added by 10,000 values to a start of %2 s "
-                                         "(bound %3 s: 30 times Qt's own reading of them, %4 s)")
-                                         .arg(added)
-                                         .arg(seconds[0])
-                                         .arg(30 * qtReading)
-                                         .arg(qtReading);
+                                         "10,000 values added %1 runs of Qt's reader to a start of %2, and %3 "
+                                         "values decoded to %4")
+                                         .arg(addedRuns)
+                                         .arg(runs[0])
+                                         .arg(addedValues)
+                                         .arg(values[0]);
             qInfo("%s", qPrintable(measured));
-            QVERIFY2(qtReading > 0, qPrintable(measured));
-            QVERIFY2(added < 30 * qtReading, qPrintable(measured));
+            QVERIFY2(addedValues >= 10000, qPrintable(measured));
+            QVERIFY2(addedRuns <= 100, qPrintable(measured));
+            QVERIFY2(addedValues <= 50000, qPrintable(measured));
             return;
         }
         const QByteArray row = qgetenv(kChildVariable);
@@ -270,33 +272,15 @@ private slots:
         }
         ovqt::test::writeBytes(ovqt::test::settingsPath(), text);
         ModalResponder responder;
-        const auto processorTime = [] {
-            timespec time{};
-            ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &time);
-            return double(time.tv_sec) + double(time.tv_nsec) * 1e-9;
-        };
-        const double before = processorTime();
+        const quint64 runs = ovqt::detail::settingsReaderRuns();
+        const quint64 values = ovqt::detail::settingsValuesDecoded();
         application()->start();
-        const double took = processorTime() - before;
+        std::printf("start ran %llu readers over %llu values\n",
+                    static_cast<unsigned long long>(ovqt::detail::settingsReaderRuns() - runs),
+                    static_cast<unsigned long long>(ovqt::detail::settingsValuesDecoded() - values));
         QVERIFY(application()->mainWindow()->isVisible());
         QCOMPARE(ovqt::Settings().value("Places/place9999"),
                  row.endsWith("10000") ? QVariant(QRect(9999, 9999, 10, 10)) : QVariant());
-        // Qt's own reading of the same text, each key's value, on average of a few files: each of its own name, as
-        // Qt keeps what it read of a file by name.
-        QTemporaryDir folder;
-        const int readings = 5;
-        double qtTook = 0;
-        for (int i = 0; i < readings; ++i) {
-            const QString copy = folder.filePath(QString("copy%1.ini").arg(i));
-            ovqt::test::writeBytes(copy, text);
-            const double qtBefore = processorTime();
-            {
-                QSettings qt(copy, QSettings::IniFormat);
-                for (const QString& key : qt.allKeys()) qt.value(key);
-            }
-            qtTook += processorTime() - qtBefore;
-        }
-        std::printf("start took %.6f s, Qt's reading %.6f s\n", took, qtTook / readings);
     }
 
 private:

@@ -15,8 +15,10 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPixmap>
+#include <QProcess>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTextDocument>
 #include <QWidget>
@@ -33,9 +35,20 @@
 namespace ovqt {
 namespace test {
 
+namespace {
+
+// Set in the child of readInFreshProgram: the configuration folder that holds its settings file, and the keys.
+const char* const kFreshFolder = "OVQT_FRESH_READ_FOLDER";
+const char* const kFreshKeys = "OVQT_FRESH_READ_KEYS";
+// The line of the child's answer: the values as a QVariantMap in Qt's data stream, in base 64.
+const QByteArray kFreshAnswer = "fresh read: ";
+
+}  // namespace
+
 void prepareEnvironment() {
     static QTemporaryDir folder(QDir::tempPath() + "/ovqt-test-XXXXXX");
-    qputenv("XDG_CONFIG_HOME", folder.path().toLocal8Bit());
+    const QString fresh = qEnvironmentVariable(kFreshFolder);
+    qputenv("XDG_CONFIG_HOME", (fresh.isEmpty() ? folder.path() : fresh).toLocal8Bit());
     // The system's configuration folders, read after the user's, hold no settings of this machine's in a test.
     QDir(folder.path()).mkpath("system");
     qputenv("XDG_CONFIG_DIRS", (folder.path() + "/system").toLocal8Bit());
@@ -62,6 +75,64 @@ QString settingsText() {
     QFile file(settingsPath());
     if (!file.open(QIODevice::ReadOnly)) return QString();
     return QString::fromUtf8(file.readAll());
+}
+
+QVariantMap freshlyRead(const QString& path) {
+    QTemporaryDir folder;
+    static int copies = 0;
+    const QString copy = folder.filePath(QString("copy%1.ini").arg(++copies));
+    if (!QFile::copy(path, copy)) return QVariantMap();
+    QVariantMap values;
+    const QSettings settings(copy, QSettings::IniFormat);
+    for (const QString& key : settings.allKeys()) values.insert(key, settings.value(key));
+    return values;
+}
+
+QVariantMap readInFreshProgram(const QByteArray& settingsBytes, const QStringList& keys) {
+    QVariantMap values;
+    QTemporaryDir folder;
+    // The settings file's place under the child's configuration folder, as under this program's.
+    const QString file =
+        folder.filePath(QDir(qEnvironmentVariable("XDG_CONFIG_HOME")).relativeFilePath(settingsPath()));
+    QDir().mkpath(QFileInfo(file).path());
+    writeBytes(file, settingsBytes);
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(kFreshFolder, folder.path());
+    environment.insert(kFreshKeys, keys.join('\n'));
+    process.setProcessEnvironment(environment);
+    process.start(QCoreApplication::applicationFilePath(), QStringList());
+    const bool finished = process.waitForFinished(60000);
+    if (!finished) process.kill();
+    const QByteArray output = process.readAllStandardOutput();
+    const QByteArray errors = process.readAllStandardError();
+    [&] {
+        QVERIFY2(finished, ("the reading program did not end: " + errors).constData());
+        QVERIFY2(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0, errors.constData());
+        const int at = output.lastIndexOf(kFreshAnswer);
+        QVERIFY2(at >= 0, (output + errors).constData());
+        const int end = output.indexOf('\n', at);
+        QDataStream stream(
+            QByteArray::fromBase64(output.mid(at + kFreshAnswer.size(), end - at - kFreshAnswer.size())));
+        stream >> values;
+        QVERIFY2(stream.status() == QDataStream::Ok, output.constData());
+    }();
+    return values;
+}
+
+bool answerFreshRead() {
+    if (!qEnvironmentVariableIsSet(kFreshFolder)) return false;
+    QVariantMap values;
+    for (const QString& key : qEnvironmentVariable(kFreshKeys).split('\n', Qt::SkipEmptyParts)) {
+        const Settings settings;
+        if (settings.contains(key)) values.insert(key, settings.value(key));
+    }
+    QByteArray answer;
+    QDataStream stream(&answer, QIODevice::WriteOnly);
+    stream << values;
+    std::printf("%s%s\n", kFreshAnswer.constData(), answer.toBase64().constData());
+    std::fflush(stdout);
+    return true;
 }
 
 QList<QPair<QString, QByteArray>> damagedValueForms(const QByteArray& key) {

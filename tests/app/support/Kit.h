@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <QTimer>
 #include <QUrl>
+#include <QVariantMap>
 
 #include <functional>
 #include <memory>
@@ -27,7 +28,7 @@ namespace ovqt {
 namespace test {
 
 // Points XDG_CONFIG_HOME and XDG_CONFIG_DIRS at a new temporary folder and selects the offscreen platform, unless
-// one is set.
+// one is set. In a child of readInFreshProgram, XDG_CONFIG_HOME is the folder it was given.
 // Call before the application object exists: the settings' location is fixed at first use.
 void prepareEnvironment();
 // The INI file of the application's settings.
@@ -36,6 +37,16 @@ QString settingsPath();
 void resetSettings();
 // The text of the settings file ("" when there is none).
 QString settingsText();
+
+// What a file holds is read as a program that never read it would: Qt hands its own process what it keeps in
+// memory for a path it has read or written, whatever the file now holds.
+// The keys and values that Qt's own INI reader gives for the file, read from a copy under a name new to Qt.
+QVariantMap freshlyRead(const QString& path);
+// The values of the keys (those present) as a program started anew reads them through ovqt::Settings from a
+// settings file of these bytes: a child process of this test program. Fails the running test when the child does.
+QVariantMap readInFreshProgram(const QByteArray& settingsBytes, const QStringList& keys);
+// In the child of readInFreshProgram: hands the keys' values to it and returns true; false in any other process.
+bool answerFreshRead();
 // A value that Qt cannot decode (a list that claims 2^28 entries, which makes Qt throw std::bad_alloc) in each form
 // Qt's INI reader takes it: pairs of a tag and the lines that give it to the key.
 QList<QPair<QString, QByteArray>> damagedValueForms(const QByteArray& key);

@@ -7,12 +7,13 @@
 
 #include <QtTest>
 
-#define OVQT_TEST_MAIN(TestClass)                              \
-    int main(int argc, char* argv[]) {                         \
-        ovqt::test::prepareEnvironment();                      \
-        Q_INIT_RESOURCE(ovqt);                                 \
-        ovqt::Application application(argc, argv);             \
-        QTEST_SET_MAIN_SOURCE_PATH                             \
-        TestClass test;                                        \
-        return QTest::qExec(&test, argc, argv);                \
+#define OVQT_TEST_MAIN(TestClass)                    \
+    int main(int argc, char* argv[]) {               \
+        ovqt::test::prepareEnvironment();            \
+        Q_INIT_RESOURCE(ovqt);                       \
+        ovqt::Application application(argc, argv);   \
+        if (ovqt::test::answerFreshRead()) return 0; \
+        QTEST_SET_MAIN_SOURCE_PATH                   \
+        TestClass test;                              \
+        return QTest::qExec(&test, argc, argv);      \
     }
