@@ -192,8 +192,12 @@ QString fileNameOf(const QIODevice& device) {
 bool readSettings(QIODevice& device, Map& values) {
     const QString path = fileNameOf(device);
     const QByteArray text = device.readAll();
+    // A read that failed partway (a failing disk) hands back the bytes before the failure, and tells so only in the
+    // device's status, or not at all where some bytes came: the text then ends before the file does.
+    const auto* file = qobject_cast<const QFileDevice*>(&device);
+    bool read = device.atEnd() && (file == nullptr || file->error() == QFileDevice::NoError);
     Cache& last = cache();
-    {
+    if (read) {
         const std::lock_guard<std::mutex> lock(last.mutex);
         const auto cached = last.files.constFind(path);
         if (cached != last.files.cend() && text == cached->text) {
@@ -202,8 +206,7 @@ bool readSettings(QIODevice& device, Map& values) {
             return true;
         }
     }
-    bool read = true;
-    switch (decode(text, &values)) {
+    switch (read ? decode(text, &values) : Decoding::NoFile) {
         case Decoding::Done:
             break;
         case Decoding::Damaged: {

@@ -402,6 +402,7 @@ private slots:
         QTest::addColumn<int>("free");
         for (const int free : {1, 2, 3, 4}) QTest::addRow("%d descriptors free", free) << free;
         QTest::newRow("/proc missing") << -1;
+        QTest::newRow("the disk failing partway") << 0;
     }
     void readThatQtCouldNotMakeCostsNoKey() {
         QFETCH(int, free);
@@ -414,6 +415,11 @@ private slots:
             if (free > 0 && ovqt::test::sanitizerSlowdown() > 1) QSKIP("the sanitizers need descriptors of their own");
             QMap<QString, QString> variables;
             if (free < 0) variables.insert(kNoProcVariable, "1");
+            if (free == 0) {
+                variables.insert("LD_PRELOAD", OVQT_READ_FAILURE);
+                // Preloaded ahead of a sanitizer's runtime, which the sanitized program links itself.
+                variables.insert("ASAN_OPTIONS", qEnvironmentVariable("ASAN_OPTIONS") + ":verify_asan_link_order=0");
+            }
             const QString skipped = runRowInChild(command, variables);
             if (!skipped.isEmpty()) QSKIP(qPrintable(skipped));
             return;
@@ -428,7 +434,14 @@ private slots:
         {
             std::unique_ptr<FreeDescriptors> limit;
             if (free > 0) limit = std::make_unique<FreeDescriptors>(free);
+            // The disk fails past the first section.
+            if (free == 0) {
+                qputenv("OVQT_FAILING_FILE",
+                        QFile::encodeName(QFileInfo(ovqt::test::settingsPath()).canonicalFilePath()));
+                qputenv("OVQT_FAILING_AFTER", QByteArray::number(text.indexOf("\n[Simulation]")));
+            }
             decimals = ovqt::Settings().value("decimals");
+            qunsetenv("OVQT_FAILING_FILE");
         }
         ovqt::Settings settings;
         settings.setValue("windowWidth", 900);
