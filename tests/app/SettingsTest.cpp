@@ -176,14 +176,18 @@ public:
         }
         struct rlimit tight = _limit;
         tight.rlim_cur = static_cast<rlim_t>(fd);
-        QCOMPARE(::setrlimit(RLIMIT_NOFILE, &tight), 0);
+        _set = ::setrlimit(RLIMIT_NOFILE, &tight) == 0;
+        QVERIFY(_set);
     }
-    ~FreeDescriptors() { ::setrlimit(RLIMIT_NOFILE, &_limit); }
+    ~FreeDescriptors() {
+        if (_set) ::setrlimit(RLIMIT_NOFILE, &_limit);
+    }
     FreeDescriptors(const FreeDescriptors&) = delete;
     FreeDescriptors& operator=(const FreeDescriptors&) = delete;
 
 private:
     struct rlimit _limit = {};
+    bool _set = false;
 };
 
 }  // namespace
@@ -345,23 +349,13 @@ private slots:
     void unreadFileIsNeverWritten() {
         const QByteArray text = "[General]\ndecimals=6\n\n[Simulation]\nserver.port=4321\n";
         ovqt::test::writeBytes(ovqt::test::settingsPath(), text);
-        // Room for Qt's own descriptor of the file and no other: the reader can make no file to decode in.
-        const auto isFree = [](int fd) { return ::fcntl(fd, F_GETFD) < 0 && errno == EBADF; };
-        int first = 0;
-        while (!isFree(first)) ++first;
-        int second = first + 1;
-        while (!isFree(second)) ++second;
-        struct rlimit limit = {};
-        QCOMPARE(::getrlimit(RLIMIT_NOFILE, &limit), 0);
-        struct rlimit tight = limit;
-        tight.rlim_cur = static_cast<rlim_t>(second);
         QVariant decimals;
-        QCOMPARE(::setrlimit(RLIMIT_NOFILE, &tight), 0);
         {
+            // Room for Qt's own descriptor of the file and no other: the reader can make no file to decode in.
+            const FreeDescriptors limit(1);
             const ovqt::Settings settings;
             decimals = settings.value("decimals");
         }
-        QCOMPARE(::setrlimit(RLIMIT_NOFILE, &limit), 0);
         QVERIFY2(!decimals.isValid(), "the file was read: the descriptor limit did not hold");
 
         QTemporaryFile log;
