@@ -52,8 +52,9 @@ QStringList mountNamespace(QString* reason) {
         probe.start(command.first(), command.mid(1) << "true");
         const bool finished = probe.waitForFinished(30000);
         if (finished && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0) return command;
-        *reason = "no mount namespace can be made here: " + QString::fromLocal8Bit(probe.readAll()).trimmed() +
-                  probe.errorString();
+        const QString told = QString::fromLocal8Bit(probe.readAll()).trimmed();
+        *reason = "no mount namespace can be made here (" + command.join(' ') +
+                  "): " + (told.isEmpty() ? probe.errorString() : told);
         probe.kill();
         probe.waitForFinished(5000);
     }
