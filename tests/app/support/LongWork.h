@@ -48,18 +48,20 @@ inline qint64 processProcessorMilliseconds() { return clockMilliseconds(CLOCK_PR
 // window's work (a million lines going into the editor, a file of them read, a point of a surface at the finest
 // resolution, a start that decodes 10,000 settings): AddressSanitizer with UndefinedBehaviorSanitizer took 1.4 to
 // 3.3 times as long, reading the file up to 5 times; ThreadSanitizer 4 to 5 times as long. Qt itself is not
-// instrumented: the work that is mostly Qt's slows the least. (The project builds UndefinedBehaviorSanitizer only
-// beside AddressSanitizer.)
+// instrumented: the work that is mostly Qt's slows the least. The instrumented code suffers the most from its
+// neighbours' use of the caches and memory: beside another test run and a busy loop per core, reading the file took
+// 4.7 s of processor time under AddressSanitizer against 0.4 s alone in the plain build, so the factor keeps the
+// bounds at twice that. (The project builds UndefinedBehaviorSanitizer only beside AddressSanitizer.)
 inline int sanitizerSlowdown() {
 #if defined(__SANITIZE_THREAD__)
     return 6;
 #elif defined(__SANITIZE_ADDRESS__)
-    return 5;
+    return 8;
 #elif defined(__has_feature)
 #if __has_feature(thread_sanitizer)
     return 6;
 #elif __has_feature(address_sanitizer)
-    return 5;
+    return 8;
 #else
     return 1;
 #endif
@@ -95,8 +97,8 @@ inline qint64 atOnceBound() { return kAtOnceMilliseconds * sanitizerSlowdown(); 
 inline qint64 shownThenStoppedBound() { return 1000 + 1000 * sanitizerSlowdown(); }
 
 // A wall time that only a window frozen for good takes: far beyond what work that takes events by time waits on a
-// loaded machine under a sanitizer.
-constexpr qint64 kFrozenMilliseconds = 30000;
+// loaded machine under a sanitizer (15.6 s seen for the 4.7 s of processor time above).
+constexpr qint64 kFrozenMilliseconds = 60000;
 
 // A moment, or the time between two, on the wall clock and in the calling thread's processor time.
 struct ThreadTime {
