@@ -144,8 +144,9 @@ QByteArray userText(int bytes, bool simulation) {
     return text + tail;
 }
 
-// After one write of the key that ended with the status: the file holds every key it held before with its value,
-// and the key written; or the write was refused (AccessError) and the file is byte for byte as before.
+// After one write of the key that ended with the status: the file holds every other key it held before with its
+// value, and the key written with its new one; or the write was refused (AccessError) and the file is byte for byte as
+// before.
 void checkKeptOrRefused(const QByteArray& before, QSettings::Status status, const QString& key, const QVariant& value) {
     const QByteArray after = ovqt::test::bytesOf(ovqt::test::settingsPath());
     if (status == QSettings::AccessError) {
@@ -159,6 +160,7 @@ void checkKeptOrRefused(const QByteArray& before, QSettings::Status status, cons
     const QVariantMap now = ovqt::test::freshlyRead(ovqt::test::settingsPath());
     QVERIFY(!old.isEmpty());
     for (auto it = old.cbegin(); it != old.cend(); ++it) {
+        if (it.key() == key) continue;
         QVERIFY2(now.value(it.key()) == it.value(),
                  qPrintable("the key " + it.key() + " was lost; the file holds:\n" + QString::fromUtf8(after)));
     }
@@ -500,7 +502,7 @@ private slots:
         const QByteArray oldTemporary = qgetenv("TMPDIR");
         if (!limited) {
             QVERIFY(QDir().mkpath(small));
-            // The settings file goes into the new file system with its folder.
+            // Mounted on the settings folder, the new file system hides the file, which is written into it anew.
             mounted = std::make_unique<Mounted>(QFile::encodeName(small).toStdString(), "size=256k");
             QVERIFY2(mounted->mounted(), mounted->error());
             if (place == "TMPDIR") {
