@@ -70,9 +70,10 @@ QString runRowInChild(const QStringList& command = {}, const QMap<QString, QStri
     for (auto it = variables.cbegin(); it != variables.cend(); ++it) environment.insert(it.key(), it.value());
     process.setProcessEnvironment(environment);
     process.setProcessChannelMode(QProcess::MergedChannels);
-    const QStringList row{QCoreApplication::applicationFilePath(),
-                          QString(QTest::currentTestFunction()) + ":" + QTest::currentDataTag()};
-    process.start(command.isEmpty() ? row.first() : command.first(), command.mid(1) + row.mid(command.isEmpty()));
+    QStringList arguments = command;
+    arguments << QCoreApplication::applicationFilePath()
+              << QString(QTest::currentTestFunction()) + ":" + QTest::currentDataTag();
+    process.start(arguments.takeFirst(), arguments);
     const bool finished = process.waitForFinished(120000);
     if (!finished) process.kill();
     const QByteArray output = process.readAll();
