@@ -215,7 +215,7 @@ bool Operation::writeSafely(const QString& path, const std::function<bool(QIODev
             const PipeSignalBlock block;
             QFile file;
             if (!openInPlace(file, path, mode)) return false;
-            written = writer(file) && file.flush();
+            written = writer(file) && file.flush() && syncToDisk(file);
             file.close();
             written = written && file.error() == QFileDevice::NoError;
         }
@@ -226,8 +226,8 @@ bool Operation::writeSafely(const QString& path, const std::function<bool(QIODev
     QSaveFile file(target);
     if (!file.open(mode)) return false;
     // QSaveFile buffers what it is given, and its commit() renames the temporary file over the target even when
-    // the last flush fails: a text smaller than the buffer would then replace the old file cut short.
-    if (!writer(file) || !file.flush() || (beforeCommit && !beforeCommit())) {
+    // the last flush, or the sync and close it does itself, failed: the old file would be replaced by a short one.
+    if (!writer(file) || !file.flush() || !syncToDisk(file) || (beforeCommit && !beforeCommit())) {
         file.cancelWriting();
         file.commit();
         return false;
@@ -281,6 +281,21 @@ Operation::WriteResult Operation::writeFile(const QString& path, const std::func
     const bool saved = writeSafely(path, toDevice, QIODevice::WriteOnly, beforeCommit);
     if (saved) return WriteResult::Saved;
     return opened ? WriteResult::NotSaved : WriteResult::NotCreated;
+}
+
+bool Operation::syncToDisk(QFileDevice& file) {
+#ifdef Q_OS_UNIX
+    const int fd = file.handle();
+    if (fd < 0) return false;
+    int synced;
+    do {
+        synced = ::fsync(fd);
+    } while (synced != 0 && errno == EINTR);
+    return synced == 0 || errno == EINVAL;
+#else
+    Q_UNUSED(file);
+    return true;
+#endif
 }
 
 bool Operation::openForReading(const QString& path, std::ifstream& stream) {

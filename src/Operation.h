@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+class QFileDevice;
 class QObject;
 class QPixmap;
 class QPlainTextEdit;
@@ -55,6 +56,10 @@ public:
     // writeSafely.
     static WriteResult writeFile(const QString& path, const std::function<bool(std::ostream&)>& writer,
                                  const std::function<bool()>& beforeCommit = nullptr);
+    // Whether what was written to the open file reached its disk: a network file system over its quota, or a failing
+    // disk, takes the writes into a cache and tells of the failure only when the file is synced or closed. A file
+    // that cannot be synced by its kind (a pipe, a device) counts as synced.
+    static bool syncToDisk(QFileDevice& file);
     // Opens the file for reading into the stream; false when it cannot be opened or is no regular file.
     static bool openForReading(const QString& path, std::ifstream& stream);
     // Whether the path names a regular file, after links. Nothing else is opened to be read: a pipe that no

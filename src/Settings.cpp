@@ -1,5 +1,7 @@
 #include "Settings.h"
 
+#include "Operation.h"
+
 #include <QCoreApplication>
 #include <QDataStream>
 #include <QDir>
@@ -46,16 +48,25 @@ enum class Decoding { Done, Damaged, NoFile };
 std::atomic<quint64> readerRuns{0};
 std::atomic<quint64> valuesDecoded{0};
 
+// The key as Qt looks a key up: without repeated, leading or trailing slashes.
+QString normalizedKey(const QString& key) { return key.split('/', Qt::SkipEmptyParts).join('/'); }
+
+// Whether Qt's lookup cannot reach the key as a file names it ("a//b", "/a", "a/", ""): Qt keeps such a key as it
+// read it and writes it back so, but looks up another key for it.
+bool isUnreachable(const QString& key) { return key.isEmpty() || normalizedKey(key) != key; }
+
 // Decodes the INI file at the path with Qt's own reader, adding its values to those given (later text wins over
-// earlier, as in one file). Damaged when Qt throws; NoFile when Qt did not read the file: it takes a missing file
-// as an empty one, and one it could not open (no descriptor left) as read and empty, saying so only in its status.
+// earlier, as in one file); a key that Qt's lookup cannot reach comes with no value. Damaged when Qt throws; NoFile
+// when Qt did not read the file: it takes a missing file as an empty one, and one it could not open (no descriptor
+// left) as read and empty, saying so only in its status.
 Decoding decodeFile(const QString& path, Map* values) {
     if (!QFileInfo::exists(path)) return Decoding::NoFile;
     ++readerRuns;
     try {
         QSettings probe(path, QSettings::IniFormat);
         Map decoded;
-        for (const QString& key : probe.allKeys()) decoded.insert(key, probe.value(key));
+        for (const QString& key : probe.allKeys())
+            decoded.insert(key, isUnreachable(key) ? QVariant() : probe.value(key));
         // A format error still gives the keys Qt could read, as it does for the user's own file.
         if (probe.status() == QSettings::AccessError) return Decoding::NoFile;
         valuesDecoded += decoded.size();
@@ -94,7 +105,7 @@ Decoding decodeInMemory(const QByteArray& text, Map* values) {
 
 // Decodes INI text with Qt's own reader, which reads files alone: in memory where the system has such files, else
 // in a temporary file. NoFile when there is no file to decode in.
-Decoding decode(const QByteArray& text, Map* values) {
+Decoding decodeText(const QByteArray& text, Map* values) {
 #ifdef Q_OS_LINUX
     const Decoding inMemory = decodeInMemory(text, values);
     if (inMemory != Decoding::NoFile) return inMemory;
@@ -146,6 +157,53 @@ QList<Section> sectionsOf(const QByteArray& text) {
     return sections;
 }
 
+const QByteArray& byteOrderMark() {
+    static const QByteArray mark("\xEF\xBB\xBF");
+    return mark;
+}
+
+// Gives the keys that Qt's lookup cannot reach their values, decoding each entry that may name one apart: its key
+// in its section, then its value under a key of our own. Qt's reader takes the mark only at the start of a text, so
+// each piece starts with the whole text's. False when there is no file to decode in.
+bool decodeUnreachable(const QByteArray& text, Map* values) {
+    const QByteArray mark = text.startsWith(byteOrderMark()) ? byteOrderMark() : QByteArray();
+    for (const Section& section : sectionsOf(text.mid(mark.size()))) {
+        for (const QByteArray& entry : section.entries) {
+            const int equals = entry.indexOf('=');
+            if (equals < 0) continue;
+            // Only a key written with a slash, a backslash or an escape, or none at all, can be one.
+            const QByteArray name = entry.left(equals);
+            if (!name.trimmed().isEmpty() && !name.contains('/') && !name.contains('\\') && !name.contains('%'))
+                continue;
+            Map key;
+            const Decoding keyRead = decodeText(mark + section.header + '\n' + name + "=\n", &key);
+            if (keyRead == Decoding::NoFile) return false;
+            if (key.size() != 1 || !isUnreachable(key.firstKey())) continue;
+            Map value;
+            const Decoding valueRead = decodeText(mark + "[General]\nvalue" + entry.mid(equals) + '\n', &value);
+            if (valueRead == Decoding::NoFile) return false;
+            // A value Qt cannot decode reads as missing, as any other does.
+            if (value.contains("value")) {
+                values->insert(key.firstKey(), value.value("value"));
+            } else {
+                values->remove(key.firstKey());
+            }
+        }
+    }
+    return true;
+}
+
+// Decodes INI text as decodeText does, giving every key its value, those that Qt's lookup cannot reach too.
+Decoding decode(const QByteArray& text, Map* values) {
+    Map decoded;
+    const Decoding result = decodeText(text, &decoded);
+    if (result != Decoding::Done) return result;
+    if (std::any_of(decoded.keyBegin(), decoded.keyEnd(), isUnreachable) && !decodeUnreachable(text, &decoded))
+        return Decoding::NoFile;
+    for (auto it = decoded.cbegin(); it != decoded.cend(); ++it) values->insert(it.key(), it.value());
+    return Decoding::Done;
+}
+
 // Decodes the entries [first, last) of the section, leaving out those that Qt cannot decode alone; halves
 // the range where it fails, so a few damaged entries among many cost a few decodes each. Each piece starts with
 // the whole text's byte-order mark, which tells Qt's reader the encoding of every value. False when there is no
@@ -177,6 +235,9 @@ struct Cache {
     // keys alone at its next write.
     QSet<QString> unread;
     QSet<QString> reported;
+    // By file, the keys this session changed while the file could not be read: the file keeps its own values of them,
+    // which the session did not see when it changed them.
+    QHash<QString, QSet<QString>> heldBack;
 };
 
 Cache& cache() {
@@ -211,8 +272,7 @@ bool readSettings(QIODevice& device, Map& values) {
             break;
         case Decoding::Damaged: {
             // Qt's reader takes the mark only at the start of a text.
-            static const QByteArray byteOrderMark("\xEF\xBB\xBF");
-            const QByteArray mark = text.startsWith(byteOrderMark) ? byteOrderMark : QByteArray();
+            const QByteArray mark = text.startsWith(byteOrderMark()) ? byteOrderMark() : QByteArray();
             values.clear();
             for (const Section& section : sectionsOf(text.mid(mark.size())))
                 read = read && decodeEntries(mark, section, 0, section.entries.size(), &values);
@@ -255,13 +315,47 @@ bool readsBackAs(const QVariant& read, const QVariant& written) {
     return !read.isValid() && written.canConvert<QVariantList>() && written.toList().isEmpty();
 }
 
+// The key as Qt's reader gives it back from Qt's writer: a key that starts with a slash goes to the keys without a
+// group, without that slash.
+QString keyAsReadBack(const QString& key) { return key.startsWith('/') ? key.mid(1) : key; }
+
+// The values by the keys Qt's reader gives back from Qt's writer; of two keys given back alike, the later in Qt's
+// order, which its writer writes later and its reader keeps.
+Map valuesAsReadBack(const Map& values) {
+    Map named;
+    for (auto it = values.cbegin(); it != values.cend(); ++it) named.insert(keyAsReadBack(it.key()), it.value());
+    return named;
+}
+
+// The name of a key within its section as Qt's writer writes it: a slash as a backslash, letters, digits and "_-."
+// as they are, any other character escaped by its code.
+QByteArray escapedName(const QString& name) {
+    QByteArray escaped;
+    for (const QChar c : name) {
+        const ushort code = c.unicode();
+        if (code == '/') {
+            escaped += '\\';
+        } else if ((code >= 'a' && code <= 'z') || (code >= 'A' && code <= 'Z') || (code >= '0' && code <= '9') ||
+                   code == '_' || code == '-' || code == '.') {
+            escaped += char(code);
+        } else if (code <= 0xFF) {
+            escaped += '%' + QByteArray::number(code, 16).toUpper().rightJustified(2, '0');
+        } else {
+            escaped += "%U" + QByteArray::number(code, 16).toUpper().rightJustified(4, '0');
+        }
+    }
+    return escaped;
+}
+
 // Whether the text is the whole of what Qt's writer makes of the values: it ends its last line, and reads back to
-// exactly those values. Qt's writer reports success for a text cut short in a nearly full folder.
+// exactly those values under the keys Qt gives back. Qt's writer reports success for a text cut short in a nearly
+// full folder.
 bool isWholeText(const QByteArray& text, const Map& values) {
     if (!text.endsWith('\n')) return false;
+    const Map expected = valuesAsReadBack(values);
     Map read;
-    if (decode(text, &read) != Decoding::Done || read.size() != values.size()) return false;
-    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+    if (decode(text, &read) != Decoding::Done || read.size() != expected.size()) return false;
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
         const auto found = read.constFind(it.key());
         if (found == read.cend() || !readsBackAs(found.value(), it.value())) return false;
     }
@@ -271,23 +365,62 @@ bool isWholeText(const QByteArray& text, const Map& values) {
 // Qt's INI text of the values, made by Qt's INI writer in a temporary file, in the temporary folder or else in the
 // folder of the file to be written, which Qt's own save needs writable anyway; null when neither gives the whole text.
 QByteArray iniText(const Map& values, const QString& target) {
+    // Qt's writer is given a key by its lookup, which changes a key that it cannot reach ("a//b" to "a/b"), where Qt
+    // writes the key it read as it is: such a key is given under a name of our own, then named as Qt writes it.
+    QString stand = "ovqtKey";
+    const auto isTaken = [&values](const QString& name) {
+        return std::any_of(values.keyBegin(), values.keyEnd(),
+                           [&name](const QString& key) { return key.contains(name); });
+    };
+    while (isTaken(stand)) stand += 'x';
+    QMap<QString, QString> keyReadBackAs;
+    for (auto it = values.cbegin(); it != values.cend(); ++it) keyReadBackAs.insert(keyAsReadBack(it.key()), it.key());
     // Qt gives no temporary folder where the one named does not exist; the root folder is no stand-in.
     for (const QString& folder : {QDir::tempPath(), QFileInfo(target).absolutePath()}) {
         if (folder.isEmpty()) continue;
         QTemporaryFile file(folder + "/.ovqt-settings-XXXXXX.ini");
         if (!file.open()) continue;
         file.close();
+        // By the name given to Qt's writer: the key's own name as Qt's writer writes it, and the key.
+        QList<QPair<QByteArray, QPair<QByteArray, QString>>> names;
         {
             QSettings writer(file.fileName(), QSettings::IniFormat);
-            for (auto it = values.cbegin(); it != values.cend(); ++it) writer.setValue(it.key(), it.value());
+            for (auto it = values.cbegin(); it != values.cend(); ++it) {
+                // A key that another one after it shadows is left out, as Qt's reader leaves it out.
+                if (keyReadBackAs.value(keyAsReadBack(it.key())) != it.key()) continue;
+                if (!isUnreachable(it.key())) {
+                    writer.setValue(it.key(), it.value());
+                    continue;
+                }
+                const int slash = it.key().indexOf('/');
+                const QString name = stand + QString::number(names.size());
+                writer.setValue(slash > 0 ? it.key().left(slash) + '/' + name : name, it.value());
+                names.append(qMakePair(
+                    name.toLatin1(), qMakePair(escapedName(slash < 0 ? it.key() : it.key().mid(slash + 1)), it.key())));
+            }
             writer.sync();
             if (writer.status() != QSettings::NoError) continue;
         }
         // By name: Qt's writer replaced the file that the temporary file object opened.
         QFile written(file.fileName());
         if (!written.open(QIODevice::ReadOnly)) continue;
-        const QByteArray text = written.readAll();
-        if (written.error() == QFileDevice::NoError && isWholeText(text, values)) return text;
+        QByteArray text = written.readAll();
+        if (written.error() != QFileDevice::NoError) continue;
+        bool named = true;
+        Map readBack = values;
+        for (const auto& name : names) {
+            const int at = text.indexOf('\n' + name.first + '=');
+            named = named && at >= 0;
+            if (!named) break;
+            text.replace(at + 1, name.first.size(), name.second.first);
+            // Qt's writer writes some such keys in a form its reader cannot read ("a//" as "\\="): Qt's own file
+            // loses them at its next read, and so does this one.
+            const int end = text.indexOf('\n', at + 1);
+            Map alone;
+            if (decodeText("[General]\n" + text.mid(at + 1, end - at), &alone) == Decoding::Done && alone.isEmpty())
+                readBack.remove(name.second.second);
+        }
+        if (named && isWholeText(text, readBack)) return text;
     }
     return QByteArray();
 }
@@ -304,19 +437,35 @@ bool sameValues(const Map& one, const Map& other) {
 
 // The text Qt's INI writer gives the values: its sections in its order, keys without a group first and the others
 // by name, a blank line between two; each section's text is Qt's own, made anew only when its values changed.
-bool writeSettings(QIODevice& device, const Map& values) {
-    const QString path = fileNameOf(device);
-    QMap<QString, Map> sections;
+// The values with those of the keys held back as the file holds them (none where it holds none).
+Map withHeldBack(const Map& values, const QSet<QString>& held, const Map& inFile) {
+    if (held.isEmpty()) return values;
+    const auto isHeld = [&held](const QString& key) {
+        const QString normalized = normalizedKey(key);
+        return std::any_of(held.cbegin(), held.cend(), [&normalized](const QString& group) {
+            return normalized == group || normalized.startsWith(group + '/');
+        });
+    };
+    Map kept;
     for (auto it = values.cbegin(); it != values.cend(); ++it) {
-        const int slash = it.key().indexOf('/');
-        sections[slash < 0 ? QString("") : it.key().left(slash)].insert(it.key(), it.value());
+        if (!isHeld(it.key())) kept.insert(it.key(), it.value());
     }
+    for (auto it = inFile.cbegin(); it != inFile.cend(); ++it) {
+        if (isHeld(it.key())) kept.insert(it.key(), it.value());
+    }
+    return kept;
+}
+
+bool writeSettings(QIODevice& device, const Map& sessionValues) {
+    const QString path = fileNameOf(device);
     Cache& last = cache();
     const std::lock_guard<std::mutex> lock(last.mutex);
-    if (last.unread.contains(path) && QFileInfo(path).size() == 0) {
-        // Emptied or removed since: it holds no key to lose, and Qt reads neither, so no read would end the refusal.
+    if (QFileInfo(path).size() == 0) {
+        // Emptied or removed since: it holds no key to lose, and Qt reads neither, so no read would end the refusal
+        // or tell what the file holds.
         last.unread.remove(path);
         last.reported.remove(path);
+        last.heldBack.remove(path);
     }
     if (last.unread.contains(path)) {
         // Qt holds none of the file's keys: writing would lose them. The session's values stay in memory.
@@ -324,11 +473,19 @@ bool writeSettings(QIODevice& device, const Map& values) {
             last.reported.insert(path);
             // Standard error: with the settings unread, the user cannot switch a log on.
             std::fprintf(stderr,
-                         "%s: the settings file %s could not be read; this session's preferences are not written to "
-                         "it.\n",
+                         "%s: the settings file %s could not be read; it is not written until it reads again, and "
+                         "what this session changes meanwhile lasts for this session only.\n",
                          qPrintable(QCoreApplication::applicationName()), qPrintable(QDir::toNativeSeparators(path)));
         }
         return false;
+    }
+    const auto inFile = last.files.constFind(path);
+    const Map values =
+        withHeldBack(sessionValues, last.heldBack.value(path), inFile != last.files.cend() ? inFile->values : Map());
+    QMap<QString, Map> sections;
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        const int slash = it.key().indexOf('/');
+        sections[slash < 0 ? QString("") : it.key().left(slash)].insert(it.key(), it.value());
     }
     const bool sameFile = last.sectionsFile == path;
     QHash<QString, QPair<Map, QByteArray>> written;
@@ -345,9 +502,10 @@ bool writeSettings(QIODevice& device, const Map& values) {
     }
     if (device.write(text) != text.size()) return false;
     // Qt's save file buffers a short text, and its commit() renames the file over the user's even when the last
-    // flush failed: a full disk or a file-size limit would leave the user's file cut short.
+    // flush, the sync or the close failed: a full disk, a file-size limit or a network file system over its quota
+    // would leave the user's file cut short or empty.
     if (auto* file = qobject_cast<QFileDevice*>(&device)) {
-        if (!file->flush() || file->error() != QFileDevice::NoError) return false;
+        if (!file->flush() || file->error() != QFileDevice::NoError || !Operation::syncToDisk(*file)) return false;
     }
     last.files.insert(path, Cache::Text{text, values});
     last.sectionsFile = path;
@@ -424,7 +582,44 @@ quint64 settingsValuesDecoded() { return valuesDecoded; }
 
 Settings::Settings()
     : QSettings(formatInUse(), QSettings::UserScope, QCoreApplication::organizationName(),
-                QCoreApplication::applicationName()) {}
+                QCoreApplication::applicationName()) {
+    // Qt takes a file it could not open (no descriptor left) as read and empty, says so only in the status, and never
+    // hands it to our reader: it counts as unread as one our reader could not read. A status that came of a refused
+    // write leaves a file that opens.
+    if (status() != QSettings::AccessError) return;
+    const QFileInfo info(fileName());
+    if (!info.isFile() || info.size() == 0 || QFile(fileName()).open(QIODevice::ReadOnly)) return;
+    Cache& last = cache();
+    const std::lock_guard<std::mutex> lock(last.mutex);
+    last.unread.insert(fileName());
+}
+
+void Settings::setValue(const QString& key, const QVariant& value) {
+    noteChange(key);
+    QSettings::setValue(key, value);
+}
+
+void Settings::remove(const QString& key) {
+    noteChange(key);
+    QSettings::remove(key);
+}
+
+void Settings::noteChange(const QString& key) {
+    const QString changed = normalizedKey(group().isEmpty() ? key : group() + '/' + key);
+    Cache& last = cache();
+    const std::lock_guard<std::mutex> lock(last.mutex);
+    if (last.unread.contains(fileName())) {
+        last.heldBack[fileName()].insert(changed);
+    } else if (last.heldBack.contains(fileName())) {
+        last.heldBack[fileName()].remove(changed);
+    }
+}
+
+bool Settings::isUnread(const QSettings& settings) {
+    Cache& last = cache();
+    const std::lock_guard<std::mutex> lock(last.mutex);
+    return last.unread.contains(settings.fileName());
+}
 
 QString Settings::userFile() {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/" +
@@ -438,7 +633,8 @@ QVariant Settings::valueOrStoreDefault(const QString& key, const QVariant& defau
 QVariant Settings::valueOrStoreDefault(QSettings& settings, const QString& key, const QVariant& defaultValue) {
     const QVariant value = settings.value(key, QVariant());
     if (value.isNull()) {
-        settings.setValue(key, defaultValue);
+        // A key missing because the file could not be read may well be in the file: its default never replaces it.
+        if (settings.status() != QSettings::AccessError && !isUnread(settings)) settings.setValue(key, defaultValue);
         return defaultValue;
     }
     return value;

@@ -21,8 +21,14 @@ public:
     // The path of the user's INI file, whether or not it is the file in use.
     static QString userFile();
 
+    // Sets or removes the key as QSettings does. A change made while the file could not be read lasts for this
+    // session only, the file keeping its own value of the key, unless the key is changed again once the file read.
+    void setValue(const QString& key, const QVariant& value);
+    void remove(const QString& key);
+
     // The key's value; a missing key (or one that reads as null) is first written with the default, and the
-    // default is returned. No type check is made: the caller converts.
+    // default is returned. No type check is made: the caller converts. While the file could not be read, the default
+    // is returned and not written.
     QVariant valueOrStoreDefault(const QString& key, const QVariant& defaultValue);
     static QVariant valueOrStoreDefault(QSettings& settings, const QString& key, const QVariant& defaultValue);
 
@@ -33,6 +39,10 @@ public:
     // a value that is no number gives the default. The stored text is left as it is.
     int boundedInt(const QString& key, int defaultValue, int minimum, int maximum);
     double boundedReal(const QString& key, const QVariant& defaultValue, double minimum, double maximum);
+
+private:
+    void noteChange(const QString& key);
+    static bool isUnread(const QSettings& settings);
 };
 
 namespace detail {

@@ -1,7 +1,8 @@
 // Every save of the application on a disk that takes only the first bytes of a file (a file-size limit below
-// the new text, as on a disk that fills during the save): the caller says so in its own error box, shows no
-// success, keeps the old file byte for byte and leaves no temporary file. Without the limit the same saves
-// succeed. Each limited row runs in a child process of this program, which alone gets the limit.
+// the new text, as on a disk that fills during the save), and on one that takes every write and refuses the file
+// only when it is synced or closed (a network file system over its quota): the caller says so in its own error box,
+// shows no success, keeps the old file byte for byte and leaves no temporary file. Without the fault the same saves
+// succeed. Each row with a fault runs in a child process of this program, which alone gets it.
 #include "Benchmark.h"
 #include "BenchmarkThread.h"
 #include "EngineController.h"
@@ -47,8 +48,11 @@ using ovqt::test::writeBytes;
 
 namespace {
 
-// Set in the child that runs one limited row.
+// Set in the child that runs one row with a fault.
 const char* const kChildVariable = "OVQT_FILE_SIZE_LIMIT";
+// The faults of a save.
+const QString kSizeLimit = "limited";
+const QString kLateRefusal = "refused at sync";
 constexpr rlim_t kLimit = 64;
 // QSaveFile's buffer: a smaller text reaches the disk only when the file is committed.
 constexpr qint64 kBuffer = 16 * 1024;
@@ -60,6 +64,13 @@ void limitFileSize() {
     QCOMPARE(getrlimit(RLIMIT_FSIZE, &limit), 0);
     limit.rlim_cur = kLimit;
     QCOMPARE(setrlimit(RLIMIT_FSIZE, &limit), 0);
+}
+
+// From here on the files of the folder take every write and drop it, and fail at their sync and close; the child of
+// such a row has the stand-in preloaded.
+void refuseAtSync(const QString& folder) {
+    QVERIFY2(qEnvironmentVariableIsSet("LD_PRELOAD"), "the stand-in of the refusing disk is not loaded");
+    qputenv("OVQT_REFUSING_FOLDER", QFile::encodeName(QFileInfo(folder).canonicalFilePath()));
 }
 
 // Two inputs and one output over 0..1.
@@ -93,16 +104,17 @@ private slots:
     void saves_data() {
         QTest::addColumn<QString>("caller");
         QTest::addColumn<bool>("large");
-        QTest::addColumn<bool>("limited");
+        QTest::addColumn<QString>("fault");
         const QStringList callers{"engine Save",       "engine Save As",  "import-export window",
                                   "dataset window",    "R script",        "R script dataset file",
                                   "benchmark summary", "surface picture", "variable view picture",
-                                  "Preferences"};
+                                  "Preferences",       "settings"};
         for (const QString& caller : callers) {
-            for (bool limited : {true, false}) {
+            for (const QString& fault : {kSizeLimit, kLateRefusal, QString()}) {
                 for (bool large : {false, true}) {
-                    const QString tag = caller + (large ? ", large" : ", small") + (limited ? ", limited" : "");
-                    QTest::newRow(qPrintable(tag)) << caller << large << limited;
+                    const QString tag =
+                        caller + (large ? ", large" : ", small") + (fault.isEmpty() ? QString() : ", " + fault);
+                    QTest::newRow(qPrintable(tag)) << caller << large << fault;
                 }
             }
         }
@@ -111,9 +123,10 @@ private slots:
     void saves() {
         QFETCH(QString, caller);
         QFETCH(bool, large);
-        QFETCH(bool, limited);
+        QFETCH(QString, fault);
+        const bool limited = !fault.isEmpty();
         if (limited && !qEnvironmentVariableIsSet(kChildVariable)) {
-            runInChild();
+            runInChild(fault == kLateRefusal);
             return;
         }
 
@@ -130,11 +143,13 @@ private slots:
         responder.allow("Exporting");
         const QStringList exports{"dataset window", "R script", "R script dataset file"};
         ScriptedFileDialogs dialogs;
-        // Expects the row's box, then sets the limit; called right before the save.
-        const auto arm = [&] {
+        // Expects the row's box, then puts the fault in place for the files of the folder; called right before the
+        // save.
+        const auto arm = [&](const QString& faultyFolder) {
             const Box& expected = limited ? failure : success;
             if (!expected.title.isEmpty()) responder.answer(expected.title, Button::Ok);
-            if (limited) limitFileSize();
+            if (fault == kSizeLimit) limitFileSize();
+            if (fault == kLateRefusal) refuseAtSync(faultyFolder);
         };
         // Sizes on either side of the save file's buffer.
         const int size = large ? 20000 : 2000;
@@ -150,7 +165,7 @@ private slots:
             window.updateDecoration();
             if (saveAs) dialogs.push(target);
             failure = {"Error", "File could not be saved."};
-            arm();
+            arm(folder.path());
             const bool saved = saveAs ? window.onSaveAs() : window.onSave();
             QCOMPARE(saved, !limited);
             QCOMPARE(window.isWindowModified(), limited);
@@ -170,7 +185,7 @@ private slots:
             const QString title = "Export to " + ovqt::ImEx::languageName(ovqt::ImEx::Ovl);
             failure = {title, "File could not be saved."};
             success = {title, "File successfully saved."};
-            arm();
+            arm(folder.path());
             window.button(Button::Save)->click();
         } else if (caller == "dataset window") {
             target = folder.filePath("data.ovd");
@@ -183,7 +198,7 @@ private slots:
             child<QLineEdit>(window, "led_to_file")->setText(target);
             failure = {"Ovinta Dataset (OVD)", "File could not be saved."};
             success = {"Ovinta Dataset (OVD)", "File successfully saved."};
-            arm();
+            arm(folder.path());
             child<QPushButton>(window, "btnExport")->click();
         } else if (caller == "R script" || caller == "R script dataset file") {
             const bool dataset = caller == "R script dataset file";
@@ -204,7 +219,7 @@ private slots:
                 failure = {"Export Error", "File could not be saved."};
                 success = {"R Surface Script Exporter", "R script was successfully created."};
             }
-            arm();
+            arm(folder.path());
             child<QPushButton>(window, "btn_export")->click();
         } else if (caller == "benchmark summary") {
             target = folder.filePath("summary.txt");
@@ -220,7 +235,7 @@ private slots:
             bool finished = false;
             QObject context;
             QObject::connect(window.thread(), &QThread::finished, &context, [&finished] { finished = true; });
-            arm();
+            arm(folder.path());
             child<QPushButton>(window, "btn_start")->click();
             QVERIFY(QTest::qWaitFor([&finished] { return finished; }, 20000));
         } else if (caller == "surface picture") {
@@ -235,7 +250,7 @@ private slots:
             dialogs.push(target);
             failure = {"Save Surface As", "Surface could not be saved."};
             success = {"Save Surface As", "Surface successfully saved."};
-            arm();
+            arm(folder.path());
             window.onOptionChosen("save surface as...");
         } else if (caller == "variable view picture") {
             // One bit a pixel against three (Qt's PPM writer leaks its row when a write fails, so not ppm).
@@ -250,7 +265,7 @@ private slots:
             dialogs.push(target);
             failure = {"Save View As", "View could not be saved."};
             success = {"Save View As", "View successfully saved."};
-            arm();
+            arm(folder.path());
             view.onChooseOption("save view as...");
         } else if (caller == "Preferences") {
             ovqt::Settings().setValue("alpha", 1);
@@ -266,7 +281,7 @@ private slots:
             dialog.editor()->setPlainText(text);
             responder.answer("Preferences Changed", Button::Ok);
             if (limited) responder.answer("Internal Error", Button::Ok);
-            arm();
+            arm(folderOfSettings);
             QTest::mouseClick(dialog.findChild<QDialogButtonBox*>("buttonBox")->button(Button::Ok), Qt::LeftButton);
             QCOMPARE(responder.pending(), 0);
             QCOMPARE(responder.seen().size(), limited ? 2 : 1);
@@ -279,6 +294,37 @@ private slots:
                 QVERIFY(!dialog.isVisible());
                 QCOMPARE(bytesOf(target), text.toUtf8());
                 QVERIFY(large ? QFileInfo(target).size() > kBuffer : QFileInfo(target).size() < kBuffer);
+            }
+            QCOMPARE(QDir(folderOfSettings).entryList(QDir::Files | QDir::Hidden | QDir::System), before);
+            return;
+        } else if (caller == "settings") {
+            ovqt::Settings().setValue("alpha", 1);
+            ovqt::Settings().sync();
+            target = ovqt::Settings().fileName();
+            const QString folderOfSettings = QFileInfo(target).absolutePath();
+            const QStringList before = QDir(folderOfSettings).entryList(QDir::Files | QDir::Hidden | QDir::System);
+            const QByteArray settingsBefore = bytesOf(target);
+            const QString value(size, 'v');
+            arm(folderOfSettings);
+            QSettings::Status status = QSettings::NoError;
+            {
+                ovqt::Settings settings;
+                settings.setValue("beta", value);
+                settings.sync();
+                status = settings.status();
+            }
+            // The session goes on with its value either way.
+            QCOMPARE(ovqt::Settings().value("beta").toString(), value);
+            qunsetenv("OVQT_REFUSING_FOLDER");
+            QCOMPARE(responder.seen().size(), 0);
+            if (limited) {
+                QCOMPARE(status, QSettings::AccessError);
+                QCOMPARE(bytesOf(target), settingsBefore);
+            } else {
+                QCOMPARE(status, QSettings::NoError);
+                const QVariantMap read = ovqt::test::freshlyRead(target);
+                QCOMPARE(read.value("alpha").toInt(), 1);
+                QCOMPARE(read.value("beta").toString(), value);
             }
             QCOMPARE(QDir(folderOfSettings).entryList(QDir::Files | QDir::Hidden | QDir::System), before);
             return;
@@ -332,7 +378,7 @@ private slots:
         QFETCH(bool, limited);
         QFETCH(QString, header);
         if (limited && !qEnvironmentVariableIsSet(kChildVariable)) {
-            runInChild();
+            runInChild(false);
             return;
         }
         QTemporaryDir folder;
@@ -370,11 +416,17 @@ private slots:
     }
 
 private:
-    // Runs the current row in a child process, which sets the limit on itself.
-    void runInChild() {
+    // Runs the current row in a child process, which puts its fault in place itself; with the stand-in of a disk that
+    // refuses files at their sync preloaded when asked.
+    void runInChild(bool refusingDisk) {
         QProcess process;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(kChildVariable, "1");
+        if (refusingDisk) {
+            environment.insert("LD_PRELOAD", OVQT_LATE_REFUSAL);
+            // Preloaded ahead of a sanitizer's runtime, which the sanitized program links itself.
+            environment.insert("ASAN_OPTIONS", environment.value("ASAN_OPTIONS") + ":verify_asan_link_order=0");
+        }
         process.setProcessEnvironment(environment);
         process.setProcessChannelMode(QProcess::MergedChannels);
         process.start(QCoreApplication::applicationFilePath(),

@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -383,14 +384,20 @@ private slots:
         QCOMPARE(told.count("could not be read"), 1);
         QVERIFY2(told.contains(QFile::encodeName(ovqt::test::settingsPath())), told.constData());
 
+        // Once the file reads again it is written, with what the session changes from then on; what it changed
+        // before lasts for the session only, as it told.
         ovqt::test::writeBytes(ovqt::test::settingsPath(), text + "client.port=5000\n");
         ovqt::Settings().setValue("confirmQuit", false);
         const QVariantMap plain = ovqt::test::freshlyRead(ovqt::test::settingsPath());
         QCOMPARE(plain.value("Simulation/server.port").toInt(), 4321);
         QCOMPARE(plain.value("Simulation/client.port").toInt(), 5000);
-        QCOMPARE(plain.value("decimals").toInt(), 9);
-        QCOMPARE(plain.value("windowWidth").toInt(), 900);
+        QCOMPARE(plain.value("decimals").toInt(), 6);
+        QVERIFY(!plain.contains("windowWidth"));
         QCOMPARE(plain.value("confirmQuit").toBool(), false);
+        QCOMPARE(ovqt::Settings().value("decimals").toInt(), 9);
+        // A key changed again once the file read is written.
+        ovqt::Settings().setValue("decimals", 8);
+        QCOMPARE(ovqt::test::freshlyRead(ovqt::test::settingsPath()).value("decimals").toInt(), 8);
     }
 
     // A read that Qt's reader could not make (no descriptor left for it, or no /proc to open the text in memory by)
@@ -765,6 +772,124 @@ private slots:
             QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         }
         QCOMPARE(ovqt::Settings().valueOrStoreDefault("decimals", 3).toInt(), 3);
+    }
+
+    // What the session took while the file could not be read (the defaults of the keys it found missing, values set
+    // from them) never replaces the user's values, once the file reads again and is written: with Qt's own open of the
+    // file failing (no descriptor left), with our reader failing (one or two), and with the disk failing partway.
+    void defaultsTakenWhileUnreadNeverReachTheFile_data() {
+        QTest::addColumn<int>("free");
+        for (const int free : {0, 1, 2}) QTest::addRow("%d descriptors free", free) << free;
+        QTest::newRow("the disk failing partway") << -1;
+    }
+    void defaultsTakenWhileUnreadNeverReachTheFile() {
+        QFETCH(int, free);
+        if (!inChild()) {
+            if (free >= 0 && ovqt::test::sanitizerSlowdown() > 1) QSKIP("the sanitizers need descriptors of their own");
+            QMap<QString, QString> variables;
+            if (free < 0) {
+                variables.insert("LD_PRELOAD", OVQT_READ_FAILURE);
+                variables.insert("ASAN_OPTIONS", qEnvironmentVariable("ASAN_OPTIONS") + ":verify_asan_link_order=0");
+            }
+            runRowInChild({}, variables);
+            return;
+        }
+        const QByteArray text =
+            "[General]\ncheckForUpdates=false\ndecimals=6\n\n[Surface]\ncontourSize=9\ncontours=7\n";
+        // Read whole at the start; then changed from outside, so that the session reads it again.
+        ovqt::test::writeBytes(ovqt::test::settingsPath(), text + "; as it was at the start\n");
+        QCOMPARE(ovqt::Settings().value("decimals").toInt(), 6);
+        ovqt::test::writeBytes(ovqt::test::settingsPath(), text);
+        int decimals = 0;
+        int contours = 0;
+        {
+            std::unique_ptr<FreeDescriptors> limit;
+            if (free >= 0) limit = std::make_unique<FreeDescriptors>(free);
+            if (free < 0) {
+                qputenv("OVQT_FAILING_FILE",
+                        QFile::encodeName(QFileInfo(ovqt::test::settingsPath()).canonicalFilePath()));
+                qputenv("OVQT_FAILING_AFTER", QByteArray::number(text.indexOf("[Surface]")));
+            }
+            // As the program takes them at its start and as a window keeps what it shows.
+            ovqt::Settings settings;
+            decimals = settings.boundedInt("decimals", 3, 0, 20);
+            settings.valueOrStoreDefault("checkForUpdates", true);
+            contours = settings.boundedInt("Surface/contours", 3, 0, 99);
+            settings.setValue("Surface/contourSize", 256);
+        }
+        qunsetenv("OVQT_FAILING_FILE");
+        QVERIFY2(decimals == 3 && contours == 3, "the file was read: its fault was not in place");
+        QCOMPARE(ovqt::test::bytesOf(ovqt::test::settingsPath()), text);
+
+        // The file changes from outside (an editor, the Preferences dialog), and reads again.
+        ovqt::test::writeBytes(ovqt::test::settingsPath(), text + "\n[Extra]\nadded=1\n");
+        QSettings::Status status = QSettings::NoError;
+        {
+            ovqt::Settings settings;
+            QCOMPARE(settings.boundedInt("decimals", 3, 0, 20), 6);
+            settings.setValue("windowWidth", 900);
+            settings.sync();
+            status = settings.status();
+        }
+        QCOMPARE(status, QSettings::NoError);
+        const QVariantMap read = ovqt::test::freshlyRead(ovqt::test::settingsPath());
+        const QVariantMap expected{{"checkForUpdates", "false"}, {"decimals", "6"},    {"Surface/contourSize", "9"},
+                                   {"Surface/contours", "7"},    {"Extra/added", "1"}, {"windowWidth", "900"}};
+        QCOMPARE(read, expected);
+        // The session goes on with what it set, as it told.
+        QCOMPARE(ovqt::Settings().value("Surface/contourSize").toInt(), 256);
+    }
+
+    // A key written by hand that Qt's writer names otherwise than its lookup ("a//b", "/lead", a key of no name...)
+    // stops no write: the file is written as Qt's own QSettings writes it, every line as that writer gives it.
+    void keysQtNamesAnewAreWritten_data() {
+        QTest::addColumn<QByteArray>("line");
+        for (const char* line :
+             {"a//b=1", "/lead=1", "c\\\\d=1", "a/=1", "=orphan", "x%2F%2Fy=1", "see http://x.org = docs", "end\\=1",
+              "a/b=5\na//b=1", "lead=2\n/lead=1", "caf\xe9=au lait", "w//=\"one, two\"",
+              "a//b=@Variant(\\0\\0\\0\\x7f\\0\\0\\0\\x18"
+              "QVariantList\\0\\0\\0\\0\\x1\\0)"})
+            QTest::newRow(line) << QByteArray(line);
+    }
+    void keysQtNamesAnewAreWritten() {
+        QFETCH(QByteArray, line);
+        const QByteArray text =
+            "[General]\ndecimals=6\nrecentLocation=/home/user\n" + line + "\n\n[Simulation]\nclient.port=4321\n";
+        ovqt::test::writeBytes(ovqt::test::settingsPath(), text);
+        QTemporaryDir folder;
+        const QString plainPath = folder.filePath("plain.ini");
+        ovqt::test::writeBytes(plainPath, text);
+        {
+            QSettings plain(plainPath, QSettings::IniFormat);
+            plain.setValue("windowWidth", 900);
+        }
+        QSettings::Status status = QSettings::NoError;
+        {
+            ovqt::Settings settings;
+            settings.setValue("windowWidth", 900);
+            settings.sync();
+            status = settings.status();
+        }
+        QCOMPARE(status, QSettings::NoError);
+        // Every line in its section as Qt's writer gave it, whatever the order.
+        const auto linesOf = [](const QByteArray& bytes) {
+            QMap<QByteArray, QList<QByteArray>> sections;
+            QByteArray section;
+            for (const QByteArray& each : bytes.split('\n')) {
+                if (each.startsWith('[')) {
+                    section = each;
+                } else if (!each.isEmpty()) {
+                    sections[section].append(each);
+                }
+            }
+            for (QList<QByteArray>& lines : sections) std::sort(lines.begin(), lines.end());
+            return sections;
+        };
+        const QByteArray written = ovqt::test::bytesOf(ovqt::test::settingsPath());
+        QVERIFY2(
+            linesOf(written) == linesOf(ovqt::test::bytesOf(plainPath)),
+            ("the file holds:\n" + written + "\nQt's writer gives:\n" + ovqt::test::bytesOf(plainPath)).constData());
+        QCOMPARE(ovqt::test::freshlyRead(ovqt::test::settingsPath()), ovqt::test::freshlyRead(plainPath));
     }
 };
 
