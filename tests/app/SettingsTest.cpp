@@ -145,6 +145,30 @@ QByteArray userText(int bytes, bool simulation) {
     return text + tail;
 }
 
+// The variables that preload the probe into a row's child: ahead of a sanitizer's runtime too, which the sanitized
+// program links itself.
+QMap<QString, QString> preloading(const char* probe) {
+    return {{"LD_PRELOAD", probe},
+            {"ASAN_OPTIONS", qEnvironmentVariable("ASAN_OPTIONS") + ":verify_asan_link_order=0"}};
+}
+
+// What a preloaded probe tells of the faults it put in while this object lives: a line for each call it failed or cut.
+class ProbeReport {
+public:
+    ProbeReport() : _path(_folder.filePath("report")) { qputenv(kVariable, QFile::encodeName(_path)); }
+    ~ProbeReport() { stop(); }
+    ProbeReport(const ProbeReport&) = delete;
+    ProbeReport& operator=(const ProbeReport&) = delete;
+    // Ends the report; what the probe does later is not told.
+    void stop() { qunsetenv(kVariable); }
+    QByteArray told() const { return ovqt::test::bytesOf(_path); }
+
+private:
+    static constexpr const char* kVariable = "OVQT_PROBE_REPORT";
+    QTemporaryDir _folder;
+    QString _path;
+};
+
 // After one write of the key that ended with the status: the file holds every other key it held before with its
 // value, and the key written with its new one; or the write was refused (AccessError) and the file is byte for byte as
 // before.
@@ -393,54 +417,71 @@ private slots:
         QCOMPARE(plain.value("confirmQuit").toBool(), false);
     }
 
-    // A read that Qt's reader could not make (no descriptor left for it, or no /proc to open the text in memory by)
-    // is no read of an empty file: after one write, the user's file holds every key it held, or it is byte for byte
-    // and the write said it failed.
+    // A read that Qt's reader could not make (no descriptor left for it, a disk failing partway) is no read of an
+    // empty file: the session holds none of the file's keys, and its write is refused, the file byte for byte. One
+    // that can be made another way (no /proc to open the text in memory by: a temporary file) reads every key, and a
+    // write lands beside them.
     void readThatQtCouldNotMakeCostsNoKey_data() {
+        QTest::addColumn<QString>("fault");
         QTest::addColumn<int>("free");
-        for (const int free : {1, 2, 3, 4}) QTest::addRow("%d descriptors free", free) << free;
-        QTest::newRow("/proc missing") << -1;
-        QTest::newRow("the disk failing partway") << 0;
+        // Whether the reader still reads the file: then the write lands, else it is refused.
+        QTest::addColumn<bool>("read");
+        // The read takes three: Qt's of the user's file, one for the text in memory and one for Qt's reader to open
+        // that text by its name.
+        for (const int free : {1, 2, 3, 4})
+            QTest::addRow("%d descriptors free", free) << "descriptors" << free << (free >= 3);
+        // The text then goes to Qt's reader through a temporary file.
+        QTest::newRow("/proc missing") << "no /proc" << 0 << true;
+        QTest::newRow("/proc missing, a stand-in") << "no /proc, stand-in" << 0 << true;
+        QTest::newRow("the disk failing partway") << "failing disk" << 0 << false;
     }
     void readThatQtCouldNotMakeCostsNoKey() {
+        QFETCH(QString, fault);
         QFETCH(int, free);
+        QFETCH(bool, read);
         if (!inChild()) {
             QString reason;
-            const QStringList command = free < 0 ? mountNamespace(&reason) : QStringList();
-            if (free < 0 && command.isEmpty()) QSKIP(qPrintable(reason));
+            const QStringList command = fault == "no /proc" ? mountNamespace(&reason) : QStringList();
+            if (fault == "no /proc" && command.isEmpty()) QSKIP(qPrintable(reason));
             // A sanitizer checks a virtual call's object through a pipe of its own, which a process without free
             // descriptors cannot make: it would report the row's first such calls as calls on no object.
             if (free > 0 && ovqt::test::sanitizerSlowdown() > 1) QSKIP("the sanitizers need descriptors of their own");
             QMap<QString, QString> variables;
-            if (free < 0) variables.insert(kNoProcVariable, "1");
-            if (free == 0) {
-                variables.insert("LD_PRELOAD", OVQT_READ_FAILURE);
-                // Preloaded ahead of a sanitizer's runtime, which the sanitized program links itself.
-                variables.insert("ASAN_OPTIONS", qEnvironmentVariable("ASAN_OPTIONS") + ":verify_asan_link_order=0");
-            }
+            if (fault == "no /proc") variables.insert(kNoProcVariable, "1");
+            if (fault == "no /proc, stand-in") variables = preloading(OVQT_NO_PROC_PROBE);
+            if (fault == "failing disk") variables = preloading(OVQT_READ_FAILURE);
             const QString skipped = runRowInChild(command, variables);
             if (!skipped.isEmpty()) QSKIP(qPrintable(skipped));
             return;
         }
         const QByteArray text = userText(600, true);
         ovqt::test::writeBytes(ovqt::test::settingsPath(), text);
-        if (free < 0) {
+        const QString canonicalPath = QFileInfo(ovqt::test::settingsPath()).canonicalFilePath();
+        if (fault == "no /proc")
             QVERIFY2(procHidden && procHidden->mounted(), procHidden ? procHidden->error() : "not asked");
-            QVERIFY(!QFileInfo::exists("/proc/self/fd"));
-        }
+        if (fault.startsWith("no /proc")) QVERIFY2(!QFileInfo::exists("/proc/self/fd"), "/proc is there");
         QVariant decimals;
+        ProbeReport report;
         {
             std::unique_ptr<FreeDescriptors> limit;
-            if (free > 0) limit = std::make_unique<FreeDescriptors>(free);
+            if (fault == "descriptors") limit = std::make_unique<FreeDescriptors>(free);
             // The disk fails past the first section.
-            if (free == 0) {
-                qputenv("OVQT_FAILING_FILE",
-                        QFile::encodeName(QFileInfo(ovqt::test::settingsPath()).canonicalFilePath()));
+            if (fault == "failing disk") {
+                qputenv("OVQT_FAILING_FILE", QFile::encodeName(canonicalPath));
                 qputenv("OVQT_FAILING_AFTER", QByteArray::number(text.indexOf("\n[Simulation]")));
             }
             decimals = ovqt::Settings().value("decimals");
             qunsetenv("OVQT_FAILING_FILE");
+            report.stop();
         }
+        const QByteArray told = report.told();
+        // The fault was there when the file was read: the reader met it.
+        if (fault == "failing disk") {
+            QVERIFY2(told.contains("failed a read of " + QFile::encodeName(canonicalPath)),
+                     ("the disk did not fail: " + told).constData());
+        }
+        if (fault == "no /proc, stand-in")
+            QVERIFY2(told.contains("hid /proc/self/fd/"), ("the reader met no missing /proc: " + told).constData());
         ovqt::Settings settings;
         settings.setValue("windowWidth", 900);
         settings.sync();
@@ -448,8 +489,14 @@ private slots:
         procHidden.reset();
         qInfo("decimals read: %s; the write's status: %d", qPrintable(decimals.toString()), int(status));
         checkKeptOrRefused(text, status, "windowWidth", 900);
-        // Where /proc is missing, the text goes to Qt's reader through a temporary file.
-        if (free < 0) QCOMPARE(decimals.toInt(), 6);
+        if (QTest::currentTestFailed()) return;
+        if (read) {
+            QCOMPARE(decimals.toInt(), 6);
+            QCOMPARE(status, QSettings::NoError);
+        } else {
+            QVERIFY2(!decimals.isValid(), "the file was read");
+            QCOMPARE(status, QSettings::AccessError);
+        }
     }
 
     // A text that Qt's writer cut short in a nearly full folder, or under a file-size limit, and reported written
