@@ -146,6 +146,67 @@ QByteArray userText(int bytes, bool simulation) {
     return text + tail;
 }
 
+// Qt's INI writer's text of the values where the settings' writer makes it first: in a file of the temporary folder.
+// Under a fault of that folder, what the fault left of it.
+QByteArray textMadeInTemporaryFolder(const QVariantMap& values) {
+    QTemporaryFile file(QDir::tempPath() + "/made-XXXXXX.ini");
+    if (!file.open()) return QByteArray();
+    file.close();
+    {
+        QSettings writer(file.fileName(), QSettings::IniFormat);
+        for (auto it = values.cbegin(); it != values.cend(); ++it) writer.setValue(it.key(), it.value());
+    }
+    return ovqt::test::bytesOf(file.fileName());
+}
+
+// The user's text with the name of its first engine lengthened, so that Qt's text of its values, with the key set to
+// the value, ends a line right at the cut: cut there, the text still ends its last line, and reads back as fewer keys
+// with their values. The values are left in values. Fails the running test when no such text comes of it.
+QByteArray cutAfterWholeLine(const QByteArray& text, const QString& key, const QVariant& value, int cut,
+                             QVariantMap* values) {
+    const auto made = [&](const QByteArray& candidate) {
+        ovqt::test::writeBytes(ovqt::test::settingsPath(), candidate);
+        *values = ovqt::test::freshlyRead(ovqt::test::settingsPath());
+        values->insert(key, value);
+        return textMadeInTemporaryFolder(*values);
+    };
+    const QByteArray whole = made(text);
+    // Each byte added to a line before the cut moves the ends of the lines after it by one.
+    QByteArray padded = text;
+    padded.insert(padded.indexOf(".ovl\n"), QByteArray(cut - 1 - whole.lastIndexOf('\n', cut - 1), '0'));
+    const QByteArray paddedWhole = made(padded);
+    [&] {
+        QVERIFY2(paddedWhole.size() > cut && paddedWhole.at(cut - 1) == '\n',
+                 qPrintable(QString("Qt's text of the padded values ends no line at byte %1:\n").arg(cut) +
+                            QString::fromUtf8(paddedWhole)));
+    }();
+    return padded;
+}
+
+// The variables that preload the probe into a row's child: ahead of a sanitizer's runtime too, which the sanitized
+// program links itself.
+QMap<QString, QString> preloading(const char* probe) {
+    return {{"LD_PRELOAD", probe},
+            {"ASAN_OPTIONS", qEnvironmentVariable("ASAN_OPTIONS") + ":verify_asan_link_order=0"}};
+}
+
+// What a preloaded probe tells of the faults it put in while this object lives: a line for each call it failed or cut.
+class ProbeReport {
+public:
+    ProbeReport() : _path(_folder.filePath("report")) { qputenv(kVariable, QFile::encodeName(_path)); }
+    ~ProbeReport() { stop(); }
+    ProbeReport(const ProbeReport&) = delete;
+    ProbeReport& operator=(const ProbeReport&) = delete;
+    // Ends the report; what the probe does later is not told.
+    void stop() { qunsetenv(kVariable); }
+    QByteArray told() const { return ovqt::test::bytesOf(_path); }
+
+private:
+    static constexpr const char* kVariable = "OVQT_PROBE_REPORT";
+    QTemporaryDir _folder;
+    QString _path;
+};
+
 // After one write of the key that ended with the status: the file holds every other key it held before with its
 // value, and the key written with its new one; or the write was refused (AccessError) and the file is byte for byte as
 // before.
@@ -400,54 +461,71 @@ private slots:
         QCOMPARE(ovqt::test::freshlyRead(ovqt::test::settingsPath()).value("decimals").toInt(), 8);
     }
 
-    // A read that Qt's reader could not make (no descriptor left for it, or no /proc to open the text in memory by)
-    // is no read of an empty file: after one write, the user's file holds every key it held, or it is byte for byte
-    // and the write said it failed.
+    // A read that Qt's reader could not make (no descriptor left for it, a disk failing partway) is no read of an
+    // empty file: the session holds none of the file's keys, and its write is refused, the file byte for byte. One
+    // that can be made another way (no /proc to open the text in memory by: a temporary file) reads every key, and a
+    // write lands beside them.
     void readThatQtCouldNotMakeCostsNoKey_data() {
+        QTest::addColumn<QString>("fault");
         QTest::addColumn<int>("free");
-        for (const int free : {1, 2, 3, 4}) QTest::addRow("%d descriptors free", free) << free;
-        QTest::newRow("/proc missing") << -1;
-        QTest::newRow("the disk failing partway") << 0;
+        // Whether the reader still reads the file: then the write lands, else it is refused.
+        QTest::addColumn<bool>("read");
+        // The read takes three: Qt's of the user's file, one for the text in memory and one for Qt's reader to open
+        // that text by its name.
+        for (const int free : {1, 2, 3, 4})
+            QTest::addRow("%d descriptors free", free) << "descriptors" << free << (free >= 3);
+        // The text then goes to Qt's reader through a temporary file.
+        QTest::newRow("/proc missing") << "no /proc" << 0 << true;
+        QTest::newRow("/proc missing, a stand-in") << "no /proc, stand-in" << 0 << true;
+        QTest::newRow("the disk failing partway") << "failing disk" << 0 << false;
     }
     void readThatQtCouldNotMakeCostsNoKey() {
+        QFETCH(QString, fault);
         QFETCH(int, free);
+        QFETCH(bool, read);
         if (!inChild()) {
             QString reason;
-            const QStringList command = free < 0 ? mountNamespace(&reason) : QStringList();
-            if (free < 0 && command.isEmpty()) QSKIP(qPrintable(reason));
+            const QStringList command = fault == "no /proc" ? mountNamespace(&reason) : QStringList();
+            if (fault == "no /proc" && command.isEmpty()) QSKIP(qPrintable(reason));
             // A sanitizer checks a virtual call's object through a pipe of its own, which a process without free
             // descriptors cannot make: it would report the row's first such calls as calls on no object.
             if (free > 0 && ovqt::test::sanitizerSlowdown() > 1) QSKIP("the sanitizers need descriptors of their own");
             QMap<QString, QString> variables;
-            if (free < 0) variables.insert(kNoProcVariable, "1");
-            if (free == 0) {
-                variables.insert("LD_PRELOAD", OVQT_READ_FAILURE);
-                // Preloaded ahead of a sanitizer's runtime, which the sanitized program links itself.
-                variables.insert("ASAN_OPTIONS", qEnvironmentVariable("ASAN_OPTIONS") + ":verify_asan_link_order=0");
-            }
+            if (fault == "no /proc") variables.insert(kNoProcVariable, "1");
+            if (fault == "no /proc, stand-in") variables = preloading(OVQT_NO_PROC_PROBE);
+            if (fault == "failing disk") variables = preloading(OVQT_READ_FAILURE);
             const QString skipped = runRowInChild(command, variables);
             if (!skipped.isEmpty()) QSKIP(qPrintable(skipped));
             return;
         }
         const QByteArray text = userText(600, true);
         ovqt::test::writeBytes(ovqt::test::settingsPath(), text);
-        if (free < 0) {
+        const QString canonicalPath = QFileInfo(ovqt::test::settingsPath()).canonicalFilePath();
+        if (fault == "no /proc")
             QVERIFY2(procHidden && procHidden->mounted(), procHidden ? procHidden->error() : "not asked");
-            QVERIFY(!QFileInfo::exists("/proc/self/fd"));
-        }
+        if (fault.startsWith("no /proc")) QVERIFY2(!QFileInfo::exists("/proc/self/fd"), "/proc is there");
         QVariant decimals;
+        ProbeReport report;
         {
             std::unique_ptr<FreeDescriptors> limit;
-            if (free > 0) limit = std::make_unique<FreeDescriptors>(free);
+            if (fault == "descriptors") limit = std::make_unique<FreeDescriptors>(free);
             // The disk fails past the first section.
-            if (free == 0) {
-                qputenv("OVQT_FAILING_FILE",
-                        QFile::encodeName(QFileInfo(ovqt::test::settingsPath()).canonicalFilePath()));
+            if (fault == "failing disk") {
+                qputenv("OVQT_FAILING_FILE", QFile::encodeName(canonicalPath));
                 qputenv("OVQT_FAILING_AFTER", QByteArray::number(text.indexOf("\n[Simulation]")));
             }
             decimals = ovqt::Settings().value("decimals");
             qunsetenv("OVQT_FAILING_FILE");
+            report.stop();
         }
+        const QByteArray told = report.told();
+        // The fault was there when the file was read: the reader met it.
+        if (fault == "failing disk") {
+            QVERIFY2(told.contains("failed a read of " + QFile::encodeName(canonicalPath)),
+                     ("the disk did not fail: " + told).constData());
+        }
+        if (fault == "no /proc, stand-in")
+            QVERIFY2(told.contains("hid /proc/self/fd/"), ("the reader met no missing /proc: " + told).constData());
         ovqt::Settings settings;
         settings.setValue("windowWidth", 900);
         settings.sync();
@@ -455,8 +533,14 @@ private slots:
         procHidden.reset();
         qInfo("decimals read: %s; the write's status: %d", qPrintable(decimals.toString()), int(status));
         checkKeptOrRefused(text, status, "windowWidth", 900);
-        // Where /proc is missing, the text goes to Qt's reader through a temporary file.
-        if (free < 0) QCOMPARE(decimals.toInt(), 6);
+        if (QTest::currentTestFailed()) return;
+        if (read) {
+            QCOMPARE(decimals.toInt(), 6);
+            QCOMPARE(status, QSettings::NoError);
+        } else {
+            QVERIFY2(!decimals.isValid(), "the file was read");
+            QCOMPARE(status, QSettings::AccessError);
+        }
     }
 
     // A text that Qt's writer cut short in a nearly full folder, or under a file-size limit, and reported written
@@ -465,41 +549,80 @@ private slots:
     void nearlyFullFolderNeverCutsTheFile_data() {
         QTest::addColumn<QString>("place");
         QTest::addColumn<int>("pages");
-        for (int pages = 0; pages <= 4; ++pages) QTest::addRow("TMPDIR with %d pages free", pages) << "TMPDIR" << pages;
+        QTest::addColumn<QString>("way");
+        // Whether the text is padded so that the cut falls right after a whole line, as it may on any disk: the text
+        // cut short then ends its last line, and only the keys it reads back as tell it from the whole.
+        QTest::addColumn<bool>("afterLine");
+        // Whether the write must be refused; else it must land.
+        QTest::addColumn<bool>("refused");
+        // A file system of so few pages mounted on the folder, where privileges allow it: the lock file that Qt's
+        // writer makes beside its file takes one of them, so no text of 3 to 4 pages is made whole there.
         for (int pages = 0; pages <= 4; ++pages)
-            QTest::addRow("settings folder with %d pages free", pages) << "settings folder" << pages;
+            QTest::addRow("TMPDIR with %d pages free", pages) << "TMPDIR" << pages << "mounted" << false << false;
+        for (int pages = 0; pages <= 4; ++pages) {
+            QTest::addRow("settings folder with %d pages free", pages)
+                << "settings folder" << pages << "mounted" << false << true;
+        }
+        QTest::newRow("TMPDIR with 2 pages free, the cut after a whole line")
+            << "TMPDIR" << 2 << "mounted" << true << false;
+        // The same on any machine: a stand-in preloaded gives each file in the folder that many pages, a lock file
+        // as much as any other, so the text lands in the settings folder with 4.
+        for (int pages = 0; pages <= 4; ++pages) {
+            QTest::addRow("TMPDIR with room for %d pages, a stand-in", pages)
+                << "TMPDIR" << pages << "stand-in" << false << false;
+        }
+        for (int pages = 0; pages <= 4; ++pages) {
+            QTest::addRow("settings folder with room for %d pages, a stand-in", pages)
+                << "settings folder" << pages << "stand-in" << false << (pages < 4);
+        }
+        QTest::newRow("TMPDIR with room for 1 page, a stand-in, the cut after a whole line")
+            << "TMPDIR" << 1 << "stand-in" << true << false;
         // Without privileges: the limit cuts any file, the one section that Qt's writer makes, or the settings file
         // whose changed section is small. A text of fewer bytes than the save file's buffer, so that only the last
-        // flush can fail.
+        // flush can fail. The limit is below the size of every text this write makes.
         for (int pages = 0; pages <= 3; ++pages)
-            QTest::addRow("limit of %d pages, one section", pages) << "section" << pages;
-        for (int pages = 0; pages <= 3; ++pages)
-            QTest::addRow("limit of %d pages, a small section changed", pages) << "file" << pages;
+            QTest::addRow("limit of %d pages, one section", pages) << "section" << pages << "limit" << false << true;
+        for (int pages = 0; pages <= 3; ++pages) {
+            QTest::addRow("limit of %d pages, a small section changed", pages)
+                << "file" << pages << "limit" << false << true;
+        }
+        QTest::newRow("limit of 1 page, one section, the cut after a whole line")
+            << "section" << 1 << "limit" << true << true;
     }
     void nearlyFullFolderNeverCutsTheFile() {
         QFETCH(QString, place);
         QFETCH(int, pages);
-        const bool limited = place == "section" || place == "file";
+        QFETCH(QString, way);
+        QFETCH(bool, afterLine);
+        QFETCH(bool, refused);
         if (!inChild()) {
             QString reason;
-            const QStringList command = limited ? QStringList() : mountNamespace(&reason);
-            if (!limited && command.isEmpty()) QSKIP(qPrintable(reason));
-            const QString skipped = runRowInChild(command);
+            const QStringList command = way == "mounted" ? mountNamespace(&reason) : QStringList();
+            if (way == "mounted" && command.isEmpty()) QSKIP(qPrintable(reason));
+            const QString skipped = runRowInChild(
+                command, way == "stand-in" ? preloading(OVQT_FULL_FOLDER_PROBE) : QMap<QString, QString>());
             if (!skipped.isEmpty()) QSKIP(qPrintable(skipped));
             return;
         }
-        const QByteArray text = userText(14000, place != "section");
+        const QString key = place == "file" ? "Simulation/client.port" : "windowWidth";
+        QByteArray text = userText(14000, place != "section" && !afterLine);
+        // The values that Qt's writer is given, and its whole text of them.
+        QVariantMap values;
+        QByteArray whole;
+        if (afterLine) {
+            text = cutAfterWholeLine(text, key, 900, int(kPage), &values);
+            if (QTest::currentTestFailed()) return;
+            whole = textMadeInTemporaryFolder(values);
+        }
         QVERIFY(text.size() > 3 * kPage && text.size() < 4 * kPage);
         ovqt::test::writeBytes(ovqt::test::settingsPath(), text);
         QCOMPARE(ovqt::Settings().value("decimals").toInt(), 6);
-        QString key = "windowWidth";
         if (place == "file") {
             // Written once in full, so that the large section is Qt's text already and only the small one is made.
             ovqt::Settings settings;
             settings.setValue("Simulation/server.port", 5000);
             settings.sync();
             QCOMPARE(settings.status(), QSettings::NoError);
-            key = "Simulation/client.port";
         }
         const QByteArray before = ovqt::test::bytesOf(ovqt::test::settingsPath());
 
@@ -508,44 +631,62 @@ private slots:
             place == "TMPDIR" ? temporary.filePath("small") : QFileInfo(ovqt::test::settingsPath()).path();
         std::unique_ptr<Mounted> mounted;
         const QByteArray oldTemporary = qgetenv("TMPDIR");
-        if (!limited) {
+        ProbeReport report;
+        if (way == "mounted") {
             QVERIFY(QDir().mkpath(small));
             // Mounted on the settings folder, the new file system hides the file, which is written into it anew.
             mounted = std::make_unique<Mounted>(QFile::encodeName(small).toStdString(), "size=256k");
             QVERIFY2(mounted->mounted(), mounted->error());
-            if (place == "TMPDIR") {
-                qputenv("TMPDIR", QFile::encodeName(small));
-            } else {
-                ovqt::test::writeBytes(ovqt::test::settingsPath(), before);
-            }
+            if (place != "TMPDIR") ovqt::test::writeBytes(ovqt::test::settingsPath(), before);
             QString told;
             QVERIFY2(leaveFreePages(small, pages, &told), qPrintable(told));
         }
+        if (way == "stand-in") {
+            QVERIFY(QDir().mkpath(small));
+            qputenv("OVQT_FULL_FOLDER", QFile::encodeName(QFileInfo(small).canonicalFilePath()));
+            qputenv("OVQT_FULL_ROOM", QByteArray::number(pages * kPage));
+        }
+        if (place == "TMPDIR") qputenv("TMPDIR", QFile::encodeName(small));
         QSettings::Status status = QSettings::NoError;
+        QByteArray made;
         {
             struct rlimit old = {};
             QCOMPARE(::getrlimit(RLIMIT_FSIZE, &old), 0);
-            if (limited) {
+            if (way == "limit") {
                 struct rlimit tight = old;
                 tight.rlim_cur = static_cast<rlim_t>(pages * kPage);
                 QCOMPARE(::setrlimit(RLIMIT_FSIZE, &tight), 0);
             }
+            if (afterLine) made = textMadeInTemporaryFolder(values);
             ovqt::Settings settings;
             settings.setValue(key, 900);
             settings.sync();
             status = settings.status();
             ::setrlimit(RLIMIT_FSIZE, &old);
         }
+        qunsetenv("OVQT_FULL_FOLDER");
+        report.stop();
         if (oldTemporary.isNull()) {
             qunsetenv("TMPDIR");
         } else {
             qputenv("TMPDIR", oldTemporary);
         }
+        // The fault was in place: where the writer makes its text first, a whole line ends it, one page in.
+        if (afterLine) {
+            QVERIFY2(made == whole.left(int(kPage)),
+                     qPrintable(QString("the fault left %1 of the %2 bytes of Qt's text in the temporary folder")
+                                    .arg(made.size())
+                                    .arg(whole.size())));
+        }
+        // The stand-in cut exactly the texts it had too little room for, each of 3 to 4 pages.
+        if (way == "stand-in") {
+            const QByteArray told = report.told();
+            QVERIFY2(told.contains("cut a write") == (pages * kPage < text.size()),
+                     ("the stand-in told: " + told).constData());
+        }
         checkKeptOrRefused(before, status, key, 900);
-        // Beside the settings file, Qt's writer had the room it needed.
-        if (place == "TMPDIR") QCOMPARE(status, QSettings::NoError);
-        // The limit is below the size of every text this write makes.
-        if (limited) QCOMPARE(status, QSettings::AccessError);
+        if (QTest::currentTestFailed()) return;
+        QCOMPARE(status, refused ? QSettings::AccessError : QSettings::NoError);
     }
 
     // The files Qt's user scope reads after the user's own are read as before: the organisation's file beside it and

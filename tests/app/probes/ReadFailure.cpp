@@ -1,5 +1,8 @@
 // Loaded into a test program (LD_PRELOAD) to stand for a failing disk: reads of the file named in
-// OVQT_FAILING_FILE hand out its first OVQT_FAILING_AFTER bytes, then fail with EIO. Other files read as ever.
+// OVQT_FAILING_FILE hand out its first OVQT_FAILING_AFTER bytes, then fail with EIO. Other files read as ever. Each
+// read it fails is told to the probe's report.
+#include "ProbeReport.h"
+
 #include <dlfcn.h>
 #include <unistd.h>
 
@@ -42,6 +45,8 @@ extern "C" ssize_t read(int fd, void* buffer, size_t count) {
     off_t end = 0;
     if (isFailing(fd, &position, &end)) {
         if (position >= end) {
+            ovqt::probe::tell("failed a read of %s at byte %lld\n", std::getenv("OVQT_FAILING_FILE"),
+                              static_cast<long long>(position));
             errno = EIO;
             return -1;
         }

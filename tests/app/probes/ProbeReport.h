@@ -1,0 +1,36 @@
+// How a preloaded probe tells a test what it did: a line for each call it failed or cut short, appended to the file
+// named in OVQT_PROBE_REPORT, so that a row can check that its fault was in place. Written by system calls alone,
+// which no probe stands before: a probe's own report never meets a fault it puts in.
+#pragma once
+
+#include <fcntl.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+
+namespace ovqt {
+namespace probe {
+
+inline void tell(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+inline void tell(const char* format, ...) {
+    const char* report = std::getenv("OVQT_PROBE_REPORT");
+    if (report == nullptr) return;
+    char line[8192];
+    va_list arguments;
+    va_start(arguments, format);
+    const int length = std::vsnprintf(line, sizeof line, format, arguments);
+    va_end(arguments);
+    if (length <= 0) return;
+    const long fd = ::syscall(SYS_openat, AT_FDCWD, report, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) return;
+    const size_t size = static_cast<size_t>(length) < sizeof line ? static_cast<size_t>(length) : sizeof line - 1;
+    ::syscall(SYS_write, fd, line, size);
+    ::syscall(SYS_close, fd);
+}
+
+}  // namespace probe
+}  // namespace ovqt
