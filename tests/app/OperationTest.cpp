@@ -2,6 +2,7 @@
 #include "Operation.h"
 #include "Settings.h"
 
+#include "support/LongWork.h"
 #include "support/TestMain.h"
 
 #include "ov/Engine.h"
@@ -71,19 +72,75 @@ private slots:
 
     void readFile_data() {
         QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QByteArray>("codec");
         QTest::addColumn<QString>("text");
-        QTest::newRow("CR LF lines") << QByteArray("one\r\ntwo\r\n") << "one\ntwo";
-        QTest::newRow("inner empty line") << QByteArray("a\n\nb") << "a\n\nb";
-        QTest::newRow("empty file") << QByteArray() << "";
-        QTest::newRow("UTF-8") << QByteArray("caf\xc3\xa9 \xe2\x80\x94\n") << QString::fromUtf8("café —");
+        QTest::addColumn<bool>("marked");
+        const QByteArray utf8 = "UTF-8";
+        const QByteArray latin1 = "ISO-8859-1";
+        const QByteArray mark = "\xEF\xBB\xBF";
+        QTest::newRow("CR LF lines") << QByteArray("one\r\ntwo\r\n") << utf8 << "one\ntwo" << false;
+        QTest::newRow("inner empty line") << QByteArray("a\n\nb") << utf8 << "a\n\nb" << false;
+        QTest::newRow("empty file") << QByteArray() << utf8 << "" << false;
+        QTest::newRow("UTF-8") << QByteArray("caf\xc3\xa9 \xe2\x80\x94\n") << utf8 << QString::fromUtf8("café —")
+                               << false;
+        QTest::newRow("lone CR dropped") << QByteArray("a\rb\r\n\r") << utf8 << "ab" << false;
+        QTest::newRow("UTF-8 mark") << mark + "caf\xc3\xa9\n" << utf8 << QString::fromUtf8("café") << true;
+        QTest::newRow("UTF-16 mark") << QByteArray("\xFF\xFEo\0k\0\n\0", 8) << utf8 << "ok" << false;
+        QTest::newRow("Latin-1") << QByteArray("caf\xe9\n") << latin1 << QString::fromUtf8("café") << false;
+        QTest::newRow("Latin-1 but for a UTF-8 mark")
+            << mark + "caf\xc3\xa9" << latin1 << QString::fromUtf8("café") << true;
+        QTest::newRow("Latin-1 takes no UTF-16 mark")
+            << QByteArray("\xFF\xFEok") << latin1 << QString::fromUtf8("ÿþok") << false;
     }
     void readFile() {
         QFETCH(QByteArray, bytes);
+        QFETCH(QByteArray, codec);
         QFETCH(QString, text);
+        QFETCH(bool, marked);
         QTemporaryDir folder;
         const QString path = folder.filePath("file.txt");
         writeBytes(path, bytes);
-        QCOMPARE(ovqt::Operation::readFile(path), text);
+        bool markRead = !marked;
+        QCOMPARE(ovqt::Operation::readFile(path, codec.constData(), &markRead), text);
+        QCOMPARE(markRead, marked);
+        if (codec == "UTF-8") QCOMPARE(ovqt::Operation::readFile(path), text);
+    }
+
+    // A disk that fails partway through the file (reads past a point fail for good): the read ends, with the
+    // message of any file that cannot be read. Reading on until the file's end would never end.
+    void readFailingPartwayEnds_data() {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<int>("after");
+        QTest::newRow("at once") << 1000 << 0;
+        QTest::newRow("past 400 bytes") << 1000 << 400;
+        QTest::newRow("past the first reads") << 300000 << 200000;
+    }
+    void readFailingPartwayEnds() {
+        QFETCH(int, size);
+        QFETCH(int, after);
+        if (!ovqt::test::inRowChild()) {
+            const QString skipped = ovqt::test::runRowInChild(ovqt::test::failingReadsVariables(OVQT_READ_FAILURE));
+            if (!skipped.isEmpty()) QSKIP(qPrintable(skipped));
+            return;
+        }
+        QTemporaryDir folder;
+        const QString path = folder.filePath("file.txt");
+        QByteArray text;
+        while (text.size() < size) text += "a line of the text\n";
+        writeBytes(path, text);
+        QString message;
+        const ovqt::test::ThreadTime started = ovqt::test::ThreadTime::now();
+        {
+            const ovqt::test::FailingReads failing(path, after);
+            message = messageOf([&] { ovqt::Operation::readFile(path); });
+        }
+        const QString late = ovqt::test::beyondBound(ovqt::test::ThreadTime::now() - started,
+                                                     1000 * ovqt::test::sanitizerSlowdown(), "the failing read");
+        QVERIFY2(late.isEmpty(), qPrintable(late));
+        QVERIFY2(message.startsWith("File could not be read.\n{at src/Operation::ovqt::Operation::readFile()"),
+                 qPrintable(message));
+        // The same file read whole once the disk has recovered.
+        QCOMPARE(ovqt::Operation::readFile(path).size(), text.size() - 1);
     }
 
     void readFileErrors() {

@@ -16,6 +16,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include <memory>
+
 using Button = QDialogButtonBox::StandardButton;
 using ovqt::test::bytesOf;
 using ovqt::test::ModalResponder;
@@ -224,16 +226,40 @@ private slots:
         QVERIFY(QFileInfo(_path).isDir());
     }
 
+    // A folder in the file's place, or a disk that fails partway through the file (in a child process that stands
+    // for it): the dialog does not open, and the message says why. Reading on until the file's end would never end.
+    void unreadableFileOpensNoDialog_data() {
+        QTest::addColumn<bool>("failingPartway");
+        QTest::newRow("a folder") << false;
+        QTest::newRow("read failing partway") << true;
+    }
     void unreadableFileOpensNoDialog() {
-        QVERIFY(QFile::remove(_path));
-        QVERIFY(QDir().mkpath(_path));
+        QFETCH(bool, failingPartway);
+        if (failingPartway && !ovqt::test::inRowChild()) {
+            const QString skipped = ovqt::test::runRowInChild(ovqt::test::failingReadsVariables(OVQT_READ_FAILURE));
+            if (!skipped.isEmpty()) QSKIP(qPrintable(skipped));
+            return;
+        }
+        if (failingPartway) {
+            QByteArray text = "[General]\n";
+            for (int key = 0; text.size() < 4000; ++key) text += "key" + QByteArray::number(key) + "=value\n";
+            ovqt::test::writeBytes(_path, text);
+        } else {
+            QVERIFY(QFile::remove(_path));
+            QVERIFY(QDir().mkpath(_path));
+        }
         ovqt::QtOvinta window;
         ModalResponder responder;
         responder.answer("Internal Error", Button::Ok);
-        QVERIFY(QMetaObject::invokeMethod(&window, "onPreferences", Qt::QueuedConnection));
-        QTRY_COMPARE_WITH_TIMEOUT(responder.pending(), 0, 2000);
+        {
+            std::unique_ptr<ovqt::test::FailingReads> failing;
+            if (failingPartway) failing = std::make_unique<ovqt::test::FailingReads>(_path, 400);
+            QVERIFY(QMetaObject::invokeMethod(&window, "onPreferences", Qt::QueuedConnection));
+            QTRY_COMPARE_WITH_TIMEOUT(responder.pending(), 0, 2000);
+        }
         QCOMPARE(responder.seen().size(), 1);
-        QVERIFY(responder.seen().first().body.startsWith("File could not be read."));
+        QVERIFY2(responder.seen().first().body.startsWith("File could not be read."),
+                 qPrintable(responder.seen().first().body));
         QVERIFY(window.findChildren<ovqt::Preferences*>().isEmpty());
     }
 
