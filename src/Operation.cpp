@@ -186,7 +186,7 @@ QColor termColor(QColor& store, int red, int green, int blue, const char* key) {
 
 }  // namespace
 
-QString Operation::readFile(const QString& path, const char* codec, bool* marked) {
+QString Operation::readFile(const QString& path, const char* codec, bool* marked, LineEnds lineEnds) {
     QFile file(path);
     try {
         QByteArray bytes;
@@ -198,7 +198,7 @@ QString Operation::readFile(const QString& path, const char* codec, bool* marked
         if (marked != nullptr) *marked = utf8Mark;
         // Decoded from memory as a text stream decodes the file itself, its text mode dropping every '\r'.
         QBuffer buffer(&bytes);
-        buffer.open(QIODevice::ReadOnly | QIODevice::Text);
+        buffer.open(lineEnds == LineEnds::Text ? QIODevice::ReadOnly | QIODevice::Text : QIODevice::ReadOnly);
         QTextStream stream(&buffer);
         if (utf8Mark || qstrcmp(codec, "UTF-8") == 0) {
             stream.setCodec("UTF-8");
@@ -211,8 +211,12 @@ QString Operation::readFile(const QString& path, const char* codec, bool* marked
         if (stream.status() != QTextStream::Ok) {
             throw ov::Exception("File could not be read.", "src/Operation", __LINE__, "ovqt::Operation::readFile");
         }
-        // The last line's end ends no line.
-        if (text.endsWith('\n')) text.chop(1);
+        // The last line's end ends no line. Text mode has left no '\r'.
+        if (text.endsWith("\r\n")) {
+            text.chop(2);
+        } else if (text.endsWith('\n') || text.endsWith('\r')) {
+            text.chop(1);
+        }
         return text;
     } catch (const ov::Exception&) {
         file.close();
@@ -256,7 +260,7 @@ bool Operation::writeSafely(const QString& path, const std::function<bool(QIODev
     return file.commit();
 }
 
-void Operation::writeFile(const QString& path, const QString& text, bool byteOrderMark) {
+void Operation::writeFile(const QString& path, const QString& text, bool byteOrderMark, LineEnds lineEnds) {
     bool written = false;
     try {
         written = writeSafely(
@@ -269,7 +273,7 @@ void Operation::writeFile(const QString& path, const QString& text, bool byteOrd
                 stream.flush();
                 return stream.status() == QTextStream::Ok;
             },
-            QIODevice::WriteOnly | QIODevice::Text);
+            lineEnds == LineEnds::Text ? QIODevice::WriteOnly | QIODevice::Text : QIODevice::WriteOnly);
     } catch (...) {
         written = false;
     }
