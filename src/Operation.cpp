@@ -10,6 +10,7 @@
 #include "ov/variable/OutputVariable.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDesktopWidget>
 #include <QFile>
 #include <QFileInfo>
@@ -155,6 +156,21 @@ private:
 #endif
 };
 
+// Appends what the file holds from its position on; false when a read fails. A read that fails partway leaves
+// the file short of its end for good: reading on until atEnd() would never end.
+bool readRest(QFile& file, QByteArray& bytes) {
+    constexpr int chunk = 64 * 1024;
+    for (;;) {
+        const int size = bytes.size();
+        // Larger than a byte array holds: no text of it could be shown.
+        if (size > std::numeric_limits<int>::max() - chunk) return false;
+        bytes.resize(size + chunk);
+        const qint64 read = file.read(bytes.data() + size, chunk);
+        bytes.resize(size + int(std::max<qint64>(read, 0)));
+        if (read <= 0) return read == 0 && file.error() == QFileDevice::NoError;
+    }
+}
+
 int cutToByte(int value) { return value < 0 ? 0 : (value > 255 ? 255 : value); }
 
 void setTermColor(QColor& store, const QColor& color, const char* key) {
@@ -170,15 +186,20 @@ QColor termColor(QColor& store, int red, int green, int blue, const char* key) {
 
 }  // namespace
 
-QString Operation::readFile(const QString& path, const char* codec, bool* marked) {
+QString Operation::readFile(const QString& path, const char* codec, bool* marked, LineEnds lineEnds) {
     QFile file(path);
     try {
-        if (!isRegularFile(path) || !file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        QByteArray bytes;
+        if (!isRegularFile(path) || !file.open(QIODevice::ReadOnly) || !readRest(file, bytes)) {
             throw ov::Exception("File could not be read.", "src/Operation", __LINE__, "ovqt::Operation::readFile");
         }
-        const bool utf8Mark = file.peek(3) == QByteArray("\xEF\xBB\xBF");
+        file.close();
+        const bool utf8Mark = bytes.startsWith("\xEF\xBB\xBF");
         if (marked != nullptr) *marked = utf8Mark;
-        QTextStream stream(&file);
+        // Decoded from memory as a text stream decodes the file itself, its text mode dropping every '\r'.
+        QBuffer buffer(&bytes);
+        buffer.open(lineEnds == LineEnds::Text ? QIODevice::ReadOnly | QIODevice::Text : QIODevice::ReadOnly);
+        QTextStream stream(&buffer);
         if (utf8Mark || qstrcmp(codec, "UTF-8") == 0) {
             stream.setCodec("UTF-8");
         } else {
@@ -186,13 +207,17 @@ QString Operation::readFile(const QString& path, const char* codec, bool* marked
             stream.setCodec(codec);
             stream.setAutoDetectUnicode(false);
         }
-        QStringList lines;
-        while (!stream.atEnd()) lines.append(stream.readLine());
-        if (stream.status() != QTextStream::Ok || file.error() != QFileDevice::NoError) {
+        QString text = stream.readAll();
+        if (stream.status() != QTextStream::Ok) {
             throw ov::Exception("File could not be read.", "src/Operation", __LINE__, "ovqt::Operation::readFile");
         }
-        file.close();
-        return lines.join("\n");
+        // The last line's end ends no line. Text mode has left no '\r'.
+        if (text.endsWith("\r\n")) {
+            text.chop(2);
+        } else if (text.endsWith('\n') || text.endsWith('\r')) {
+            text.chop(1);
+        }
+        return text;
     } catch (const ov::Exception&) {
         file.close();
         throw;
@@ -235,7 +260,7 @@ bool Operation::writeSafely(const QString& path, const std::function<bool(QIODev
     return file.commit();
 }
 
-void Operation::writeFile(const QString& path, const QString& text, bool byteOrderMark) {
+void Operation::writeFile(const QString& path, const QString& text, bool byteOrderMark, LineEnds lineEnds) {
     bool written = false;
     try {
         written = writeSafely(
@@ -248,7 +273,7 @@ void Operation::writeFile(const QString& path, const QString& text, bool byteOrd
                 stream.flush();
                 return stream.status() == QTextStream::Ok;
             },
-            QIODevice::WriteOnly | QIODevice::Text);
+            lineEnds == LineEnds::Text ? QIODevice::WriteOnly | QIODevice::Text : QIODevice::WriteOnly);
     } catch (...) {
         written = false;
     }

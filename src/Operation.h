@@ -29,13 +29,25 @@ class Operation {
 public:
     Operation() = delete;
 
-    // The file's text with "\n" between its lines and no final line end; throws ov::Exception
-    // "File could not be read." when the file cannot be opened or read. The text is UTF-8 after a UTF-8 byte-order
-    // mark (marked, when given, tells whether there was one), else in the named encoding.
-    static QString readFile(const QString& path, const char* codec = "UTF-8", bool* marked = nullptr);
+    // How a text file's line ends are read and written.
+    enum class LineEnds {
+        // Read as a file opened in text mode: every '\r' dropped, so "\r\n" ends a line as "\n" does. Written
+        // as the platform's line end.
+        Text,
+        // Kept as they are, character for character: "\r\n", "\r" and "\n" each end a line, as Qt's INI reader
+        // takes them.
+        Kept
+    };
+
+    // The file's text without its final line end; with LineEnds::Text, its lines are joined with "\n". Throws
+    // ov::Exception "File could not be read." when the file cannot be opened or read. The text is UTF-8 after a
+    // UTF-8 byte-order mark (marked, when given, tells whether there was one), else in the named encoding.
+    static QString readFile(const QString& path, const char* codec = "UTF-8", bool* marked = nullptr,
+                            LineEnds lineEnds = LineEnds::Text);
     // Replaces the file's whole content by the text in UTF-8, after a byte-order mark when asked; the old file
     // stays whole when anything fails, which throws ov::Exception "File could not be written.".
-    static void writeFile(const QString& path, const QString& text, bool byteOrderMark = false);
+    static void writeFile(const QString& path, const QString& text, bool byteOrderMark = false,
+                          LineEnds lineEnds = LineEnds::Text);
     // Writes a file through the writer, which returns false on failure: into a temporary file committed over
     // the target only when complete, or in place when the target exists and is no regular file (a device or a
     // pipe, which must not be replaced). Returns whether every step succeeded. beforeCommit, when given, runs

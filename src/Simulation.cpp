@@ -125,12 +125,15 @@ bool endsRow(QChar c) {
 
 // Reads on from the stream's position to its end, or only as far as shows that the text cannot fit: past the
 // most characters, or past a row longer than the row characters. A file may grow by a gigabyte between two reads.
+// A read that fails ends it too (the device tells the failure): the stream then stays short of its end for good.
 QString readText(QTextStream& stream, qint64 most, int rowCharacters) {
     QString text;
     int rowStart = 0;
     while (!stream.atEnd() && text.size() <= most && text.size() - rowStart <= rowCharacters) {
         const int from = text.size();
-        text += stream.read(64 * 1024);
+        const QString read = stream.read(64 * 1024);
+        if (read.isEmpty()) break;
+        text += read;
         for (int i = text.size(); i > from; --i) {
             if (endsRow(text.at(i - 1))) {
                 rowStart = i;

@@ -2,6 +2,7 @@
 #include "Operation.h"
 #include "Settings.h"
 
+#include "support/LongWork.h"
 #include "support/TestMain.h"
 
 #include "ov/Engine.h"
@@ -28,6 +29,8 @@
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+Q_DECLARE_METATYPE(ovqt::Operation::LineEnds)
 
 using ovqt::test::bytesOf;
 using ovqt::test::writeBytes;
@@ -70,20 +73,96 @@ private slots:
     void init() { ovqt::test::resetSettings(); }
 
     void readFile_data() {
+        using LineEnds = ovqt::Operation::LineEnds;
         QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QByteArray>("codec");
+        QTest::addColumn<LineEnds>("lineEnds");
         QTest::addColumn<QString>("text");
-        QTest::newRow("CR LF lines") << QByteArray("one\r\ntwo\r\n") << "one\ntwo";
-        QTest::newRow("inner empty line") << QByteArray("a\n\nb") << "a\n\nb";
-        QTest::newRow("empty file") << QByteArray() << "";
-        QTest::newRow("UTF-8") << QByteArray("caf\xc3\xa9 \xe2\x80\x94\n") << QString::fromUtf8("café —");
+        QTest::addColumn<bool>("marked");
+        const QByteArray utf8 = "UTF-8";
+        const QByteArray latin1 = "ISO-8859-1";
+        const QByteArray mark = "\xEF\xBB\xBF";
+        QTest::newRow("CR LF lines") << QByteArray("one\r\ntwo\r\n") << utf8 << LineEnds::Text << "one\ntwo" << false;
+        QTest::newRow("inner empty line") << QByteArray("a\n\nb") << utf8 << LineEnds::Text << "a\n\nb" << false;
+        QTest::newRow("empty file") << QByteArray() << utf8 << LineEnds::Text << "" << false;
+        QTest::newRow("UTF-8") << QByteArray("caf\xc3\xa9 \xe2\x80\x94\n") << utf8 << LineEnds::Text
+                               << QString::fromUtf8("café —") << false;
+        QTest::newRow("lone CR dropped") << QByteArray("a\rb\r\n\r") << utf8 << LineEnds::Text << "ab" << false;
+        QTest::newRow("UTF-8 mark") << mark + "caf\xc3\xa9\n"
+                                    << utf8 << LineEnds::Text << QString::fromUtf8("café") << true;
+        QTest::newRow("UTF-16 mark") << QByteArray("\xFF\xFEo\0k\0\n\0", 8) << utf8 << LineEnds::Text << "ok" << false;
+        QTest::newRow("Latin-1") << QByteArray("caf\xe9\n") << latin1 << LineEnds::Text << QString::fromUtf8("café")
+                                 << false;
+        QTest::newRow("Latin-1 but for a UTF-8 mark")
+            << mark + "caf\xc3\xa9" << latin1 << LineEnds::Text << QString::fromUtf8("café") << true;
+        QTest::newRow("Latin-1 takes no UTF-16 mark")
+            << QByteArray("\xFF\xFEok") << latin1 << LineEnds::Text << QString::fromUtf8("ÿþok") << false;
+        // As Qt's INI reader ends lines; the last line end alone is dropped.
+        QTest::newRow("CR lines kept") << QByteArray("a\rb\r") << latin1 << LineEnds::Kept << "a\rb" << false;
+        QTest::newRow("mixed line ends kept")
+            << QByteArray("a\r\nb\nc\rd\r\n") << utf8 << LineEnds::Kept << "a\r\nb\nc\rd" << false;
+        QTest::newRow("LF then CR kept") << QByteArray("a\n\r") << utf8 << LineEnds::Kept << "a\n" << false;
+        QTest::newRow("blank last line kept") << QByteArray("a\r\n\r\n") << utf8 << LineEnds::Kept << "a\r\n" << false;
+        QTest::newRow("marked, CR lines kept")
+            << mark + "\xc3\xa9\r\xc2\xa0\r" << latin1 << LineEnds::Kept << QString::fromUtf8("é\r\u00a0") << true;
     }
     void readFile() {
         QFETCH(QByteArray, bytes);
+        QFETCH(QByteArray, codec);
+        QFETCH(ovqt::Operation::LineEnds, lineEnds);
         QFETCH(QString, text);
+        QFETCH(bool, marked);
         QTemporaryDir folder;
         const QString path = folder.filePath("file.txt");
         writeBytes(path, bytes);
-        QCOMPARE(ovqt::Operation::readFile(path), text);
+        bool markRead = !marked;
+        QCOMPARE(ovqt::Operation::readFile(path, codec.constData(), &markRead, lineEnds), text);
+        QCOMPARE(markRead, marked);
+        if (lineEnds == ovqt::Operation::LineEnds::Text && codec == "UTF-8")
+            QCOMPARE(ovqt::Operation::readFile(path), text);
+    }
+
+    // A disk that fails partway through the file (reads past a point fail for good): the read ends, with the
+    // message of any file that cannot be read. Reading on until the file's end would never end.
+    void readFailingPartwayEnds_data() {
+        using LineEnds = ovqt::Operation::LineEnds;
+        QTest::addColumn<LineEnds>("lineEnds");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<int>("after");
+        for (const LineEnds lineEnds : {LineEnds::Text, LineEnds::Kept}) {
+            const char* mode = lineEnds == LineEnds::Text ? "text" : "line ends kept";
+            QTest::addRow("%s, at once", mode) << lineEnds << 1000 << 0;
+            QTest::addRow("%s, past 400 bytes", mode) << lineEnds << 1000 << 400;
+            QTest::addRow("%s, past the first reads", mode) << lineEnds << 300000 << 200000;
+        }
+    }
+    void readFailingPartwayEnds() {
+        QFETCH(ovqt::Operation::LineEnds, lineEnds);
+        QFETCH(int, size);
+        QFETCH(int, after);
+        if (!ovqt::test::inRowChild()) {
+            const QString skipped = ovqt::test::runRowInChild(ovqt::test::failingReadsVariables(OVQT_READ_FAILURE));
+            if (!skipped.isEmpty()) QSKIP(qPrintable(skipped));
+            return;
+        }
+        QTemporaryDir folder;
+        const QString path = folder.filePath("file.txt");
+        QByteArray text;
+        while (text.size() < size) text += "a line of the text\n";
+        writeBytes(path, text);
+        QString message;
+        const ovqt::test::ThreadTime started = ovqt::test::ThreadTime::now();
+        {
+            const ovqt::test::FailingReads failing(path, after);
+            message = messageOf([&] { ovqt::Operation::readFile(path, "UTF-8", nullptr, lineEnds); });
+        }
+        const QString late = ovqt::test::beyondBound(ovqt::test::ThreadTime::now() - started,
+                                                     1000 * ovqt::test::sanitizerSlowdown(), "the failing read");
+        QVERIFY2(late.isEmpty(), qPrintable(late));
+        QVERIFY2(message.startsWith("File could not be read.\n{at src/Operation::ovqt::Operation::readFile()"),
+                 qPrintable(message));
+        // The same file read whole once the disk has recovered.
+        QCOMPARE(ovqt::Operation::readFile(path, "UTF-8", nullptr, lineEnds).size(), text.size() - 1);
     }
 
     void readFileErrors() {

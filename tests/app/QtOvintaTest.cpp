@@ -23,6 +23,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
+#include <memory>
+
 using Button = QDialogButtonBox::StandardButton;
 using ovqt::test::ModalResponder;
 using ovqt::test::ScriptedFileDialogs;
@@ -125,18 +127,24 @@ private slots:
     void failures_data() {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<int>("failingAfter");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("header");
         QTest::addColumn<QString>("bodyStart");
-        QTest::newRow("unreadable") << "missing.ovl" << QByteArray() << "Error"
+        QTest::newRow("unreadable") << "missing.ovl" << QByteArray() << -1 << "Error"
                                     << "<p style='white-space:pre;'>File could not be opened.</p>"
                                     << "%1";
-        QTest::newRow("not OVL") << "bad.ovl" << QByteArray("Engine: x\nInputVariable: a\n  range: 0 1 2 3\n")
+        // A disk that fails partway through the file, in a child process that stands for it.
+        QTest::newRow("read failing partway")
+            << "failing.ovl" << ovqt::test::bytesOf(ovqt::test::fixture("heater.ovl")) << 400 << "Error"
+            << "<p style='white-space:pre;'>File could not be opened.</p>"
+            << "%1";
+        QTest::newRow("not OVL") << "bad.ovl" << QByteArray("Engine: x\nInputVariable: a\n  range: 0 1 2 3\n") << -1
                                  << "Error reading file"
                                  << "<p style='white-space:pre;'>The file does not appear to be in a valid OVL "
                                     "format for a OvlImporter</p>"
                                  << "file: %1\n[";
-        QTest::newRow("not FIS") << "bad.fis" << QByteArray("[System]\nName=\n[Rules]\n1 1, 1 (1) : 1\n")
+        QTest::newRow("not FIS") << "bad.fis" << QByteArray("[System]\nName=\n[Rules]\n1 1, 1 (1) : 1\n") << -1
                                  << "Error reading file"
                                  << "<p style='white-space:pre;'>The file does not appear to be in a valid FIS "
                                     "format for a FisImporter</p>"
@@ -145,9 +153,15 @@ private slots:
     void failures() {
         QFETCH(QString, file);
         QFETCH(QByteArray, content);
+        QFETCH(int, failingAfter);
         QFETCH(QString, title);
         QFETCH(QString, header);
         QFETCH(QString, bodyStart);
+        if (failingAfter >= 0 && !ovqt::test::inRowChild()) {
+            const QString skipped = ovqt::test::runRowInChild(ovqt::test::failingReadsVariables(OVQT_READ_FAILURE));
+            if (!skipped.isEmpty()) QSKIP(qPrintable(skipped));
+            return;
+        }
         const QString path = _folder->filePath(file);
         if (!content.isEmpty()) writeText(path, content);
         ovqt::QtOvinta window;
@@ -158,7 +172,11 @@ private slots:
 
         ModalResponder responder;
         responder.answer(title, Button::Ok);
-        window.openFile(path);
+        {
+            std::unique_ptr<ovqt::test::FailingReads> failing;
+            if (failingAfter >= 0) failing = std::make_unique<ovqt::test::FailingReads>(path, failingAfter);
+            window.openFile(path);
+        }
         QCOMPARE(responder.seen().size(), 1);
         QCOMPARE(responder.seen().first().windowTitle, QString("Error"));
         QCOMPARE(responder.seen().first().header, header);

@@ -773,6 +773,57 @@ private slots:
         QCOMPARE(bench.editor()->toPlainText(), QString("1 2\n5 6"));
     }
 
+    // A disk that fails partway through the file, in a child process that stands for it: the read ends with the box
+    // of a file that cannot be read, rather than waiting for an end that never comes.
+    void fileReadFailingPartway_data() {
+        QTest::addColumn<bool>("watched");
+        QTest::newRow("loaded") << false;
+        QTest::newRow("watched") << true;
+    }
+    void fileReadFailingPartway() {
+        QFETCH(bool, watched);
+        if (!ovqt::test::inRowChild()) {
+            const QString skipped = ovqt::test::runRowInChild(ovqt::test::failingReadsVariables(OVQT_READ_FAILURE));
+            if (!skipped.isEmpty()) QSKIP(qPrintable(skipped));
+            return;
+        }
+        QTemporaryDir folder;
+        const QString path = folder.filePath("rows.txt");
+        QByteArray rows;
+        for (int row = 0; row < 100; ++row) rows += "1 2 3\n";
+        Bench bench;
+        bench.child<QComboBox>("cbx_datasource")->setCurrentText("file");
+        bench.editor()->setPlainText("9 9 9");
+        ScriptedFileDialogs dialogs;
+        if (watched) {
+            writeFile(path, "1 2\n");
+            dialogs.push(path);
+            bench.button("btn_action")->click();
+            QCOMPARE(bench.editor()->toPlainText(), QString("1 2"));
+            // Changes are reported by hand here.
+            bench.child<QCheckBox>("ckx_watchingFile")->click();
+            writeFile(path, "1 2\n" + rows);
+        } else {
+            writeFile(path, rows);
+            dialogs.push(path);
+        }
+        ModalResponder responder;
+        responder.answer("File Error", QDialogButtonBox::Ok);
+        {
+            const ovqt::test::FailingReads failing(path, 200);
+            if (watched) {
+                bench.simulation.onChangeFile(path);
+            } else {
+                bench.button("btn_action")->click();
+            }
+        }
+        QCOMPARE(responder.seen().size(), 1);
+        QCOMPARE(responder.seen().first().header,
+                 ovqt::Operation::preformatted(watched ? "File could no longer be read." : "File could not be read."));
+        QCOMPARE(responder.seen().first().body, path);
+        QCOMPARE(bench.editor()->toPlainText(), QString(watched ? "1 2" : "9 9 9"));
+    }
+
     void watchedFileGrowingBeyondTheLimits_data() {
         QTest::addColumn<QByteArray>("growth");
         QTest::addColumn<qint64>("size");

@@ -1,5 +1,7 @@
 #include "Kit.h"
 
+#include "LongWork.h"
+
 #include "MessageBox.h"
 #include "Settings.h"
 
@@ -133,6 +135,60 @@ bool answerFreshRead() {
     std::printf("%s%s\n", kFreshAnswer.constData(), answer.toBase64().constData());
     std::fflush(stdout);
     return true;
+}
+
+namespace {
+
+// Set in the child of runRowInChild.
+const char* const kRowChild = "OVQT_TEST_ROW_CHILD";
+
+}  // namespace
+
+bool inRowChild() { return qEnvironmentVariableIsSet(kRowChild); }
+
+QString runRowInChild(const QMap<QString, QString>& variables) {
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(kRowChild, "1");
+    for (auto it = variables.cbegin(); it != variables.cend(); ++it) environment.insert(it.key(), it.value());
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    const QString tag = QString::fromUtf8(QTest::currentDataTag());
+    const QString row = QTest::currentTestFunction() + (tag.isEmpty() ? QString() : ":" + tag);
+    process.start(QCoreApplication::applicationFilePath(), {row});
+    // The child starts the application before the row: its own start on a loaded machine under a sanitizer.
+    const bool finished = process.waitForFinished(int(2 * kFrozenMilliseconds));
+    if (!finished) {
+        process.kill();
+        process.waitForFinished(int(kFrozenMilliseconds));
+    }
+    const QByteArray output = process.readAll();
+    [&] {
+        QVERIFY2(finished, qPrintable(QString("the row's child did not end within %1 ms; it said:\n%2")
+                                          .arg(2 * kFrozenMilliseconds)
+                                          .arg(QString::fromLocal8Bit(output))));
+        QVERIFY2(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0, output.constData());
+    }();
+    const int skipped = output.indexOf("SKIP   : ");
+    return skipped < 0 ? QString()
+                       : QString::fromLocal8Bit(output.mid(skipped, output.indexOf('\n', skipped) - skipped));
+}
+
+QMap<QString, QString> failingReadsVariables(const QString& probe) {
+    // Preloaded ahead of a sanitizer's runtime, which a sanitized program links itself.
+    return {{"LD_PRELOAD", probe},
+            {"ASAN_OPTIONS", qEnvironmentVariable("ASAN_OPTIONS") + ":verify_asan_link_order=0"}};
+}
+
+FailingReads::FailingReads(const QString& path, qint64 after) {
+    // The probe compares the descriptor's file by its path with links resolved.
+    qputenv("OVQT_FAILING_FILE", QFile::encodeName(QFileInfo(path).canonicalFilePath()));
+    qputenv("OVQT_FAILING_AFTER", QByteArray::number(after));
+}
+
+FailingReads::~FailingReads() {
+    qunsetenv("OVQT_FAILING_FILE");
+    qunsetenv("OVQT_FAILING_AFTER");
 }
 
 QList<QPair<QString, QByteArray>> damagedValueForms(const QByteArray& key) {

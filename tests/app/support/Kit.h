@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QDialogButtonBox>
 #include <QList>
+#include <QMap>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -47,6 +48,26 @@ QVariantMap freshlyRead(const QString& path);
 QVariantMap readInFreshProgram(const QByteArray& settingsBytes, const QStringList& keys);
 // In the child of readInFreshProgram: hands the keys' values to it and returns true; false in any other process.
 bool answerFreshRead();
+// Whether this process is the child that runs one row of its parent test program (runRowInChild).
+bool inRowChild();
+// Runs the running row again in a child process of this test program, the environment variables added; the row does
+// its work there, where inRowChild() holds. Fails the running test with the child's output when the child fails or
+// has not ended after twice kFrozenMilliseconds (a row frozen for good: it is ended). Returns why the child skipped
+// the row, empty when it ran.
+QString runRowInChild(const QMap<QString, QString>& variables = {});
+// The variables of a row's child in which FailingReads works: the probe (a shared library built from
+// probes/ReadFailure.cpp) preloaded.
+QMap<QString, QString> failingReadsVariables(const QString& probe);
+// In such a child, while it lives, reads of the file hand out its first bytes, then fail with EIO, as on a disk
+// that fails partway. Reads of every other file go on as ever.
+class FailingReads {
+public:
+    FailingReads(const QString& path, qint64 after);
+    ~FailingReads();
+    FailingReads(const FailingReads&) = delete;
+    FailingReads& operator=(const FailingReads&) = delete;
+};
+
 // A value that Qt cannot decode (a list that claims 2^28 entries, which makes Qt throw std::bad_alloc) in each form
 // Qt's INI reader takes it: pairs of a tag and the lines that give it to the key.
 QList<QPair<QString, QByteArray>> damagedValueForms(const QByteArray& key);
