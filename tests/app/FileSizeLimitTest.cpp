@@ -267,65 +267,56 @@ private slots:
             success = {"Save View As", "View successfully saved."};
             arm(folder.path());
             view.onChooseOption("save view as...");
-        } else if (caller == "Preferences") {
+        } else if (caller == "Preferences" || caller == "settings") {
             ovqt::Settings().setValue("alpha", 1);
             ovqt::Settings().sync();
             target = ovqt::Settings().fileName();
             const QString folderOfSettings = QFileInfo(target).absolutePath();
             const QStringList before = QDir(folderOfSettings).entryList(QDir::Files | QDir::Hidden | QDir::System);
             const QByteArray settingsBefore = bytesOf(target);
-            ovqt::Preferences dialog(nullptr);
-            dialog.show();
-            QString text = "[General]\n";
-            for (int i = 0; text.size() < size; ++i) text += "key" + QString::number(i) + "=value\n";
-            dialog.editor()->setPlainText(text);
-            responder.answer("Preferences Changed", Button::Ok);
-            if (limited) responder.answer("Internal Error", Button::Ok);
-            arm(folderOfSettings);
-            QTest::mouseClick(dialog.findChild<QDialogButtonBox*>("buttonBox")->button(Button::Ok), Qt::LeftButton);
-            QCOMPARE(responder.pending(), 0);
-            QCOMPARE(responder.seen().size(), limited ? 2 : 1);
-            if (limited) {
-                QVERIFY2(responder.seen().last().body.startsWith("File could not be written."),
-                         qPrintable(responder.seen().last().body));
-                QVERIFY(dialog.isVisible());
-                QCOMPARE(bytesOf(target), settingsBefore);
+            if (caller == "Preferences") {
+                ovqt::Preferences dialog(nullptr);
+                dialog.show();
+                QString text = "[General]\n";
+                for (int i = 0; text.size() < size; ++i) text += "key" + QString::number(i) + "=value\n";
+                dialog.editor()->setPlainText(text);
+                responder.answer("Preferences Changed", Button::Ok);
+                if (limited) responder.answer("Internal Error", Button::Ok);
+                arm(folderOfSettings);
+                QTest::mouseClick(dialog.findChild<QDialogButtonBox*>("buttonBox")->button(Button::Ok), Qt::LeftButton);
+                QCOMPARE(responder.pending(), 0);
+                QCOMPARE(responder.seen().size(), limited ? 2 : 1);
+                if (limited) {
+                    QVERIFY2(responder.seen().last().body.startsWith("File could not be written."),
+                             qPrintable(responder.seen().last().body));
+                    QVERIFY(dialog.isVisible());
+                } else {
+                    QVERIFY(!dialog.isVisible());
+                    QCOMPARE(bytesOf(target), text.toUtf8());
+                    QVERIFY(large ? QFileInfo(target).size() > kBuffer : QFileInfo(target).size() < kBuffer);
+                }
             } else {
-                QVERIFY(!dialog.isVisible());
-                QCOMPARE(bytesOf(target), text.toUtf8());
-                QVERIFY(large ? QFileInfo(target).size() > kBuffer : QFileInfo(target).size() < kBuffer);
+                const QString value(size, 'v');
+                arm(folderOfSettings);
+                QSettings::Status status = QSettings::NoError;
+                {
+                    ovqt::Settings settings;
+                    settings.setValue("beta", value);
+                    settings.sync();
+                    status = settings.status();
+                }
+                // The session goes on with its value either way.
+                QCOMPARE(ovqt::Settings().value("beta").toString(), value);
+                qunsetenv("OVQT_REFUSING_FOLDER");
+                QCOMPARE(responder.seen().size(), 0);
+                QCOMPARE(status, limited ? QSettings::AccessError : QSettings::NoError);
+                if (!limited) {
+                    const QVariantMap read = ovqt::test::freshlyRead(target);
+                    QCOMPARE(read.value("alpha").toInt(), 1);
+                    QCOMPARE(read.value("beta").toString(), value);
+                }
             }
-            QCOMPARE(QDir(folderOfSettings).entryList(QDir::Files | QDir::Hidden | QDir::System), before);
-            return;
-        } else if (caller == "settings") {
-            ovqt::Settings().setValue("alpha", 1);
-            ovqt::Settings().sync();
-            target = ovqt::Settings().fileName();
-            const QString folderOfSettings = QFileInfo(target).absolutePath();
-            const QStringList before = QDir(folderOfSettings).entryList(QDir::Files | QDir::Hidden | QDir::System);
-            const QByteArray settingsBefore = bytesOf(target);
-            const QString value(size, 'v');
-            arm(folderOfSettings);
-            QSettings::Status status = QSettings::NoError;
-            {
-                ovqt::Settings settings;
-                settings.setValue("beta", value);
-                settings.sync();
-                status = settings.status();
-            }
-            // The session goes on with its value either way.
-            QCOMPARE(ovqt::Settings().value("beta").toString(), value);
-            qunsetenv("OVQT_REFUSING_FOLDER");
-            QCOMPARE(responder.seen().size(), 0);
-            if (limited) {
-                QCOMPARE(status, QSettings::AccessError);
-                QCOMPARE(bytesOf(target), settingsBefore);
-            } else {
-                QCOMPARE(status, QSettings::NoError);
-                const QVariantMap read = ovqt::test::freshlyRead(target);
-                QCOMPARE(read.value("alpha").toInt(), 1);
-                QCOMPARE(read.value("beta").toString(), value);
-            }
+            if (limited) QCOMPARE(bytesOf(target), settingsBefore);
             QCOMPARE(QDir(folderOfSettings).entryList(QDir::Files | QDir::Hidden | QDir::System), before);
             return;
         } else {

@@ -29,13 +29,7 @@ bool inFullFolder(int fd, char (&target)[4096], off_t* room) {
     const char* folder = std::getenv("OVQT_FULL_FOLDER");
     const char* bytes = std::getenv("OVQT_FULL_ROOM");
     if (folder == nullptr || bytes == nullptr) return false;
-    char link[64];
-    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
-    const ssize_t length = ::readlink(link, target, sizeof target - 1);
-    if (length <= 0) return false;
-    target[length] = '\0';
-    const size_t folderLength = std::strlen(folder);
-    if (std::strncmp(target, folder, folderLength) != 0 || target[folderLength] != '/') return false;
+    if (!ovqt::probe::fileOf(fd, target) || !ovqt::probe::isIn(target, folder)) return false;
     off_t position = 0;
     struct stat status = {};
     if ((::fcntl(fd, F_GETFL) & O_APPEND) != 0) {

@@ -1,6 +1,9 @@
 // Loaded into a test program (LD_PRELOAD) to stand for a network file system over its quota: while
 // OVQT_REFUSING_FOLDER names a folder, writes to files in it succeed and are dropped, and the sync or close of such a
-// file fails with EDQUOT, which is when such a file system tells. Other files are written as ever.
+// file fails with EDQUOT, which is when such a file system tells. Other files are written as ever. Each sync or close
+// it fails is told to the probe's report.
+#include "ProbeReport.h"
+
 #include <dlfcn.h>
 #include <unistd.h>
 
@@ -23,15 +26,9 @@ std::atomic<bool> refused[kDescriptors];
 
 bool isRefusing(int fd) {
     const char* folder = std::getenv("OVQT_REFUSING_FOLDER");
-    if (folder == nullptr || fd < 0 || fd >= kDescriptors) return false;
-    char link[64];
     char target[4096];
-    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
-    const ssize_t length = ::readlink(link, target, sizeof target - 1);
-    if (length <= 0) return false;
-    target[length] = '\0';
-    const size_t prefix = std::strlen(folder);
-    return std::strncmp(target, folder, prefix) == 0 && target[prefix] == '/';
+    return folder != nullptr && fd >= 0 && fd < kDescriptors && ovqt::probe::fileOf(fd, target) &&
+           ovqt::probe::isIn(target, folder);
 }
 
 bool takeRefused(int fd) { return fd >= 0 && fd < kDescriptors && refused[fd].exchange(false); }
@@ -48,6 +45,7 @@ extern "C" ssize_t write(int fd, const void* buffer, size_t count) {
 
 extern "C" int fsync(int fd) {
     if (fd >= 0 && fd < kDescriptors && refused[fd]) {
+        ovqt::probe::tell("failed the sync of descriptor %d\n", fd);
         errno = EDQUOT;
         return -1;
     }
@@ -56,6 +54,7 @@ extern "C" int fsync(int fd) {
 
 extern "C" int fdatasync(int fd) {
     if (fd >= 0 && fd < kDescriptors && refused[fd]) {
+        ovqt::probe::tell("failed the sync of descriptor %d\n", fd);
         errno = EDQUOT;
         return -1;
     }
@@ -66,6 +65,7 @@ extern "C" int close(int fd) {
     const bool failing = takeRefused(fd);
     const int closed = real<int (*)(int)>("close")(fd);
     if (closed == 0 && failing) {
+        ovqt::probe::tell("failed the close of descriptor %d\n", fd);
         errno = EDQUOT;
         return -1;
     }

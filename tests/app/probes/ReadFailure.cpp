@@ -26,13 +26,8 @@ bool isFailing(int fd, off_t* position, off_t* end) {
     const char* failing = std::getenv("OVQT_FAILING_FILE");
     const char* after = std::getenv("OVQT_FAILING_AFTER");
     if (failing == nullptr || after == nullptr) return false;
-    char link[64];
     char target[4096];
-    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
-    const ssize_t length = ::readlink(link, target, sizeof target - 1);
-    if (length <= 0) return false;
-    target[length] = '\0';
-    if (std::strcmp(target, failing) != 0) return false;
+    if (!ovqt::probe::fileOf(fd, target) || std::strcmp(target, failing) != 0) return false;
     *position = ::lseek(fd, 0, SEEK_CUR);
     *end = std::atoll(after);
     return *position >= 0;
