@@ -9,6 +9,7 @@
 #include "RScriptExporter.h"
 
 #include "support/TestMain.h"
+#include "support/Waits.h"
 
 #include "ov/Engine.h"
 #include "ov/Exception.h"
@@ -307,11 +308,10 @@ private slots:
         QCOMPARE(responder.seen().size(), w.kind == Reader::DatasetToFile ? 3 : 1);
         if (w.kind == Reader::Benchmark) {
             auto* bench = static_cast<ovqt::Benchmark*>(w.window.get());
-            QTRY_VERIFY_WITH_TIMEOUT(bench->thread()->isFinished(), 20000);
+            OVQT_TRY_VERIFY(bench->thread()->isFinished());
             // The summary comes through the window's events, which may still wait when the worker has ended.
-            QTRY_VERIFY2_WITH_TIMEOUT(
-                bench->findChild<QPlainTextEdit*>("pte_summary")->toPlainText().contains("SUMMARY"),
-                "the benchmark showed no summary", 20000);
+            OVQT_TRY_VERIFY2(bench->findChild<QPlainTextEdit*>("pte_summary")->toPlainText().contains("SUMMARY"),
+                             "the benchmark showed no summary");
         } else if (w.kind == Reader::DatasetToFile) {
             QCOMPARE(responder.seen().last().header, ovqt::Operation::preformatted("File successfully saved."));
             QVERIFY(ovqt::test::bytesOf(ReadingWindow::target(folder)).startsWith("in1 in2 out\n0.100 0.200 "));
@@ -381,7 +381,7 @@ private slots:
             PipeRescue rescue(pipe, PipeRescue::Waiting::ToWrite);
             start->click();
             // The summary is saved once the run has finished.
-            if (bench) static_cast<void>(QTest::qWaitFor([&responder] { return responder.pending() == 0; }, 10000));
+            if (bench) static_cast<void>(ovqt::test::waitFor([&responder] { return responder.pending() == 0; }));
             QVERIFY2(!rescue.rescued(), "the window waited in the pipe for a reader");
         }
         QCOMPARE(responder.pending(), 0);
@@ -399,7 +399,7 @@ private slots:
         shown->findChild<QLineEdit*>("led_to_file")->setText(regular);
         responder.answer(savedTitle, QDialogButtonBox::Ok);
         start->click();
-        if (bench) static_cast<void>(QTest::qWaitFor([&responder] { return responder.pending() == 0; }, 20000));
+        if (bench) static_cast<void>(ovqt::test::waitFor([&responder] { return responder.pending() == 0; }));
         QCOMPARE(responder.pending(), 0);
         QCOMPARE(responder.seen().last().header, ovqt::Operation::preformatted(saved));
         QVERIFY(!ovqt::test::bytesOf(regular).isEmpty());

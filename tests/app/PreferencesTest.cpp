@@ -6,6 +6,7 @@
 #include "Settings.h"
 
 #include "support/TestMain.h"
+#include "support/Waits.h"
 
 #include <QAbstractButton>
 #include <QDateTime>
@@ -231,7 +232,7 @@ private slots:
         ModalResponder responder;
         responder.answer("Internal Error", Button::Ok);
         QVERIFY(QMetaObject::invokeMethod(&window, "onPreferences", Qt::QueuedConnection));
-        QTRY_COMPARE_WITH_TIMEOUT(responder.pending(), 0, 2000);
+        OVQT_TRY_COMPARE(responder.pending(), 0);
         QCOMPARE(responder.seen().size(), 1);
         QVERIFY(responder.seen().first().body.startsWith("File could not be read."));
         QVERIFY(window.findChildren<ovqt::Preferences*>().isEmpty());
