@@ -85,9 +85,10 @@ bool drain(int fd, std::chrono::milliseconds within, const std::atomic<bool>& st
     return received;
 }
 
-// Should the window still wait in the pipe's opening after a few seconds, opens its other end so that the wait
-// ends and the test fails instead of hanging: a writer for a window waiting to read, a reader, which then reads
-// what it is given, for one waiting to write.
+// Should the window still wait in the pipe's opening after the bound of a hang, opens its other end so that the
+// wait ends and the test fails instead of hanging: a writer for a window waiting to read, a reader, which then reads
+// what it is given, for one waiting to write. Not sooner: a window that only comes late on a loaded machine would
+// find that reader and rightly write to it.
 class PipeRescue {
 public:
     enum class Waiting { ToRead, ToWrite };
@@ -112,7 +113,8 @@ private:
     void run() {
         {
             std::unique_lock<std::mutex> lock(_mutex);
-            if (_wake.wait_for(lock, std::chrono::seconds(5), [this]() { return _done; })) return;
+            const std::chrono::milliseconds bound(ovqt::test::kFrozenMilliseconds);
+            if (_wake.wait_for(lock, bound, [this]() { return _done; })) return;
         }
         if (_waiting == Waiting::ToRead) {
             // Without a reader waiting, opening without blocking fails.

@@ -147,8 +147,8 @@ QString joined(int count, const QString& separator) {
     return numbers.join(separator);
 }
 
-// Opens the pipe for writing and closes it again once a few seconds have passed, should a reader wait for a writer
-// by then: a window that blocks on the pipe goes on, and its test fails instead of hanging.
+// Opens the pipe for writing and closes it again once the bound of a hang has passed, should a reader wait for a
+// writer by then: a window that blocks on the pipe goes on, and its test fails instead of hanging.
 class PipeRescue {
 public:
     explicit PipeRescue(const QString& path) : _path(QFile::encodeName(path)), _thread([this]() { run(); }) {}
@@ -166,7 +166,8 @@ public:
 private:
     void run() {
         std::unique_lock<std::mutex> lock(_mutex);
-        if (_wake.wait_for(lock, std::chrono::seconds(5), [this]() { return _done; })) return;
+        const std::chrono::milliseconds bound(ovqt::test::kFrozenMilliseconds);
+        if (_wake.wait_for(lock, bound, [this]() { return _done; })) return;
         // Without a reader, opening without blocking fails.
         const int writer = ::open(_path.constData(), O_WRONLY | O_NONBLOCK);
         if (writer < 0) return;
