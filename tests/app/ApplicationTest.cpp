@@ -5,6 +5,7 @@
 #include "Settings.h"
 
 #include "support/TestMain.h"
+#include "support/Waits.h"
 
 #include "ov/Exception.h"
 
@@ -88,7 +89,7 @@ private slots:
         QVERIFY(movie.isValid());
         QVERIFY(movie.frameCount() > 1);
         movie.start();
-        QTRY_VERIFY(movie.currentFrameNumber() > 0);
+        OVQT_TRY_VERIFY(movie.currentFrameNumber() > 0);
         QFile license(":/license.txt");
         QVERIFY(license.open(QIODevice::ReadOnly) && license.size() > 0);
     }

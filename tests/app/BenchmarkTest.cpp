@@ -10,6 +10,7 @@
 
 #include "support/LongWork.h"
 #include "support/TestMain.h"
+#include "support/Waits.h"
 
 #include "ov/Engine.h"
 #include "ov/imex/OvlImporter.h"
@@ -118,7 +119,7 @@ bool runToTheEnd(ovqt::Benchmark& window) {
     QObject context;
     QObject::connect(window.thread(), &QThread::finished, &context, [&finished] { finished = true; });
     child<QPushButton>(window, "btn_start")->click();
-    return QTest::qWaitFor([&finished] { return finished; }, 20000);
+    return ovqt::test::waitFor([&finished] { return finished; });
 }
 
 // The keys of the summary's lines after the line of equals signs.
@@ -617,8 +618,8 @@ private slots:
         for (int i = 0; i <= restarts; ++i) {
             QTest::mouseClick(start, Qt::LeftButton);
             // Every earlier run has finished and said it was stopped, and the new one is under way.
-            QTRY_COMPARE_WITH_TIMEOUT(told(), i, 20000);
-            QTRY_VERIFY_WITH_TIMEOUT(summary(*window).contains("t(1):"), 20000);
+            OVQT_TRY_COMPARE(told(), i);
+            OVQT_TRY_VERIFY(summary(*window).contains("t(1):"));
             QVERIFY(window->thread()->isRunning());
         }
         for (const ModalResponder::Seen& seen : responder.seen()) {
@@ -668,7 +669,7 @@ private slots:
         child<QSpinBox>(*window, "sbx_input_values")->setValue(10000);
         child<QPushButton>(*window, "btn_start")->click();
         // The first run has begun and is far from its end.
-        QTRY_COMPARE_WITH_TIMEOUT(child<QProgressBar>(*window, "progressBar")->value(), 1, 20000);
+        OVQT_TRY_COMPARE(child<QProgressBar>(*window, "progressBar")->value(), 1);
         QVERIFY(window->thread()->isRunning());
 
         QPointer<ovqt::BenchmarkThread> thread = window->thread();
@@ -709,12 +710,12 @@ private slots:
             }
             return QString();
         };
-        QTRY_VERIFY_WITH_TIMEOUT(!stoppedRun().isEmpty(), 5000);
+        OVQT_TRY_VERIFY(!stoppedRun().isEmpty());
         QVERIFY2(!stoppedRun().contains("t(1):") && stoppedRun().contains("\nruns: 0\n"), qPrintable(stoppedRun()));
         if (stop != "start") return;
 
         // Start went on with a new run, whose title follows that summary.
-        QTRY_VERIFY_WITH_TIMEOUT(texts.join('\n').indexOf("\nRun\t", stoppedRun().size()) >= 0, 5000);
+        OVQT_TRY_VERIFY(texts.join('\n').indexOf("\nRun\t", stoppedRun().size()) >= 0);
         QCoreApplication::processEvents();
     }
 };

@@ -10,6 +10,7 @@
 #include "Variables.h"
 
 #include "support/TestMain.h"
+#include "support/Waits.h"
 
 #include "ov/Engine.h"
 #include "ov/imex/OvlExporter.h"
@@ -365,7 +366,7 @@ private slots:
         QSignalSpy committed(view, &VariableController::valueChanged);
         ovqt::ScalarSpinBox* box = view->valueBox();
         box->setFocus();
-        QTRY_VERIFY_WITH_TIMEOUT(box->hasFocus(), 1000);
+        OVQT_TRY_VERIFY(box->hasFocus());
         box->selectAll();
         QTest::keyClicks(box, "12.5");
         // Not committed yet: the value box takes typed text only when it loses the focus.

@@ -12,6 +12,7 @@
 #include "Variables.h"
 
 #include "support/TestMain.h"
+#include "support/Waits.h"
 
 #include "ov/Engine.h"
 #include "ov/imex/OvlExporter.h"
@@ -344,7 +345,7 @@ private slots:
                 break;
         }
         handler.run();
-        QTRY_VERIFY(answered);
+        OVQT_TRY_VERIFY(answered);
         // Whatever the old views still had queued runs now.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();
@@ -400,7 +401,7 @@ private slots:
             });
             inner.start(10);
             QCoreApplication::postEvent(application(), new QFileOpenEvent(_new));
-            QVERIFY(QTest::qWaitFor([this] { return mainWindow()->filePath() == _new; }));
+            QVERIFY(ovqt::test::waitFor([this] { return mainWindow()->filePath() == _new; }));
             click(outer, Button::Yes);
         });
         mainWindow()->onNewEngine();
@@ -441,7 +442,7 @@ private slots:
         const QString later = write("later.ovl", kLater);
         QCoreApplication::postEvent(application(), new QFileOpenEvent(_new));
         QCoreApplication::postEvent(application(), new QFileOpenEvent(later));
-        QTRY_COMPARE(mainWindow()->filePath(), later);
+        OVQT_TRY_COMPARE(mainWindow()->filePath(), later);
         QCoreApplication::processEvents();
         QCOMPARE(mainWindow()->filePath(), later);
         QCOMPARE(controller()->engine()->getName(), std::string("later"));
@@ -463,7 +464,7 @@ private:
     void replace(bool settle) {
         QCoreApplication::postEvent(application(), new QFileOpenEvent(_new));
         if (settle) {
-            QVERIFY(QTest::qWaitFor([this] { return mainWindow()->filePath() == _new; }));
+            QVERIFY(ovqt::test::waitFor([this] { return mainWindow()->filePath() == _new; }));
         } else {
             QCoreApplication::sendPostedEvents(application(), QEvent::FileOpen);
             QCOMPARE(mainWindow()->filePath(), _new);

@@ -1,5 +1,6 @@
 // How the program ends when something fatal happens, watched from outside in separate processes.
 #include "support/TestMain.h"
+#include "support/Waits.h"
 
 #include <QFile>
 #include <QProcess>
@@ -22,7 +23,7 @@ Outcome run(const QString& program, const QStringList& arguments, const QProcess
     process.setProcessEnvironment(environment);
     process.start(program, arguments);
     Outcome outcome;
-    if (!process.waitForFinished(10000)) {
+    if (!process.waitForFinished(int(ovqt::test::kFrozenMilliseconds))) {
         process.kill();
         process.waitForFinished(1000);
         return outcome;
@@ -103,9 +104,8 @@ private slots:
         process.setProcessEnvironment(environment);
         const QString heater = ovqt::test::fixture("heater.ovl");
         process.start(OVQT_EXECUTABLE, {heater});
-        QVERIFY(process.waitForStarted(5000));
-        QTRY_VERIFY_WITH_TIMEOUT(
-            ovqt::test::freshlyRead(ini).value("recentFiles").toStringList() == QStringList{heater}, 10000);
+        QVERIFY(process.waitForStarted(int(ovqt::test::kFrozenMilliseconds)));
+        OVQT_TRY_VERIFY(ovqt::test::freshlyRead(ini).value("recentFiles").toStringList() == QStringList{heater});
         process.kill();
         process.waitForFinished(5000);
     }

@@ -16,6 +16,7 @@
 #include "VariableController.h"
 
 #include "support/TestMain.h"
+#include "support/Waits.h"
 
 #include "ov/Engine.h"
 #include "ov/imex/OvlExporter.h"
@@ -237,7 +238,7 @@ private slots:
             QObject::connect(window.thread(), &QThread::finished, &context, [&finished] { finished = true; });
             arm(folder.path());
             child<QPushButton>(window, "btn_start")->click();
-            QVERIFY(QTest::qWaitFor([&finished] { return finished; }, 20000));
+            QVERIFY(ovqt::test::waitFor([&finished] { return finished; }));
         } else if (caller == "surface picture") {
             // An uncompressed picture, so its size follows the grid.
             target = folder.filePath("surface.bmp");

@@ -8,6 +8,7 @@
 #include "Settings.h"
 
 #include "support/TestMain.h"
+#include "support/Waits.h"
 
 #include "ov/Operation.h"
 #include "ov/factory/FactoryManager.h"
@@ -868,7 +869,7 @@ private slots:
         });
         QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->mapFromScene(X(5), Y(0.5)));
         QCOMPARE(picked, 0);
-        QTRY_VERIFY(view.isNull());
+        OVQT_TRY_VERIFY(view.isNull());
     }
 
     // The lines for a point in view coordinates: the coordinates only inside the range, then a line for each
@@ -924,7 +925,7 @@ private slots:
         const QPoint point = view.mapFromScene(X(5), Y(0.5));
         QCursor::setPos(view.viewport()->mapToGlobal(point));
         QTest::mouseMove(view.viewport(), point);
-        QTRY_VERIFY(QToolTip::isVisible());
+        OVQT_TRY_VERIFY(QToolTip::isVisible());
         QCOMPARE(QToolTip::text(), QString("<p style='white-space:pre;'>(4.987 , 0.497)\n"
                                            "term: a Function x&lt;1&amp;x&gt;0</p>"));
     }

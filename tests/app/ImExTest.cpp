@@ -5,6 +5,7 @@
 
 #include "support/LongWork.h"
 #include "support/TestMain.h"
+#include "support/Waits.h"
 
 #include "ov/Engine.h"
 #include "ov/imex/OvlExporter.h"
@@ -178,7 +179,7 @@ private slots:
         for (int i = 0; i < int(qstrlen(badOvlLine)); ++i) QTest::keyClick(editor, Qt::Key_Backspace);
         QCOMPARE(window.text(), ImEx::languageTemplate(ImEx::Ovl));
         QVERIFY(!tinted(window));
-        QTRY_VERIFY(!QToolTip::isVisible());
+        OVQT_TRY_VERIFY(!QToolTip::isVisible());
     }
 
     void languagesWithoutReaderNeverParse_data() {
@@ -330,7 +331,7 @@ private slots:
             // To the end, as Ctrl+End takes the user there.
             QPlainTextEdit* editor = window->editor();
             QTest::keyClick(editor, Qt::Key_End, Qt::ControlModifier);
-            atEnd = QTest::qWaitFor([editor] { return ovqt::test::showsItsEnd(editor); }, 30000);
+            atEnd = ovqt::test::waitFor([editor] { return ovqt::test::showsItsEnd(editor); });
             editor->viewport()->repaint();
         }
         gaps.stop();

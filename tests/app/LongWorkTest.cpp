@@ -12,6 +12,7 @@
 
 #include "support/LongWork.h"
 #include "support/TestMain.h"
+#include "support/Waits.h"
 
 #include "ov/Engine.h"
 #include "ov/defuzzifier/IntegralDefuzzifier.h"
@@ -201,7 +202,7 @@ private slots:
             QVERIFY(child<QPushButton>(*surface, "btn_generate")->isEnabled());
             delete surface.data();
         } else {
-            QTRY_VERIFY(!surface);
+            OVQT_TRY_VERIFY(!surface);
         }
         QVERIFY(QApplication::overrideCursor() == nullptr);
     }
@@ -297,7 +298,7 @@ private slots:
         QTimer afterwards;
         afterwards.setInterval(10);
         connect(&afterwards, &QTimer::timeout, [&] {
-            if (surface && clock.elapsed() < 5000) return;
+            if (surface && clock.elapsed() < ovqt::test::kFrozenMilliseconds) return;
             afterwards.stop();
             if (!menu) return;
             // A choice made now would act on the window that went.
@@ -318,7 +319,7 @@ private slots:
             afterwards.start();
         });
         child<QToolButton>(*surface, button.constData())->click();
-        QTRY_VERIFY(!surface);
+        OVQT_TRY_VERIFY(!surface);
         QVERIFY(menuSeen);
         QVERIFY(!menuOutlived);
         QVERIFY(!menu);

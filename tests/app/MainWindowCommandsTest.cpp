@@ -22,6 +22,7 @@
 #include "Variables.h"
 
 #include "support/TestMain.h"
+#include "support/Waits.h"
 
 #include "ov/Engine.h"
 #include "ov/imex/CppExporter.h"
@@ -173,7 +174,7 @@ private slots:
         ovqt::QtOvinta window;
         window.setEngine(heater());
         dispatch(&window, slot.constData());
-        QTRY_COMPARE_WITH_TIMEOUT(windowsOf<ovqt::ImEx>(&window).size(), 1, 2000);
+        OVQT_TRY_COMPARE(windowsOf<ovqt::ImEx>(&window).size(), 1);
         ovqt::ImEx* imex = windowsOf<ovqt::ImEx>(&window).first();
         QCOMPARE(imex->language(), language);
         QCOMPARE(imex->title(), "Export to " + ovqt::ImEx::languageName(language));
@@ -193,7 +194,7 @@ private slots:
         ModalResponder responder;
         responder.answer("Internal Error", Button::Ok);
         dispatch(&window, "onExportToFis");
-        QTRY_COMPARE_WITH_TIMEOUT(responder.pending(), 0, 2000);
+        OVQT_TRY_COMPARE(responder.pending(), 0);
         QVERIFY2(responder.seen().first().body.startsWith(
                      "[exporter error] fis files do not support rules with different connectors"),
                  qPrintable(responder.seen().first().body));
@@ -225,7 +226,7 @@ private slots:
         QPointer<ovqt::VariableController> view = window.engineController()->findChild<ovqt::VariableController*>();
         QVERIFY(view);
         emit colors->changedColors();
-        QTRY_VERIFY_WITH_TIMEOUT(!view, 2000);
+        OVQT_TRY_VERIFY(!view);
         QVERIFY(window.engineController()->findChild<ovqt::VariableController*>());
     }
 
@@ -258,7 +259,7 @@ private slots:
         ovqt::Benchmark* benchmark = windowsOf<ovqt::Benchmark>(window).first();
         benchmark->findChild<QSpinBox*>("sbx_runs")->setValue(1000000);
         benchmark->findChild<QPushButton*>("btn_start")->click();
-        QTRY_VERIFY_WITH_TIMEOUT(benchmark->thread()->isRunning(), 5000);
+        OVQT_TRY_VERIFY(benchmark->thread()->isRunning());
 
         QList<QPointer<QWidget>> windows;
         for (QWidget* child : window->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
@@ -355,7 +356,7 @@ private slots:
             benchmark->findChild<QPushButton*>("btn_start")->click();
             threads.append(benchmark->thread());
         }
-        for (ovqt::Benchmark* benchmark : benchmarks) QTRY_VERIFY_WITH_TIMEOUT(benchmark->thread()->isRunning(), 5000);
+        for (ovqt::Benchmark* benchmark : benchmarks) OVQT_TRY_VERIFY(benchmark->thread()->isRunning());
         for (int i = kinds; i < 2 * kinds; ++i) QVERIFY(windows.at(i)->close());
         QVERIFY(windows.at(kinds + 2) && !windows.at(kinds + 2)->isVisible());
 
@@ -373,7 +374,7 @@ private slots:
         QPointer<ovqt::Benchmark> benchmark = windowsOf<ovqt::Benchmark>(&window).first();
         benchmark->findChild<QSpinBox*>("sbx_runs")->setValue(1000000);
         benchmark->findChild<QPushButton*>("btn_start")->click();
-        QTRY_VERIFY_WITH_TIMEOUT(benchmark->thread()->isRunning(), 5000);
+        OVQT_TRY_VERIFY(benchmark->thread()->isRunning());
         QPointer<ovqt::BenchmarkThread> thread = benchmark->thread();
         QVERIFY(benchmark->close());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -429,7 +430,7 @@ private slots:
         QVERIFY2(!watchdog.fired(), qPrintable(watchdog.message()));
         QVERIFY(stayedOpen);
         QCOMPARE(responder.pending(), 0);
-        QTRY_VERIFY(!tool);
+        OVQT_TRY_VERIFY(!tool);
     }
 
     // A text shown by a window that goes once closed stays open for the user still reading it, and goes only when

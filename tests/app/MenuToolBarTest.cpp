@@ -4,6 +4,7 @@
 #include "Settings.h"
 
 #include "support/TestMain.h"
+#include "support/Waits.h"
 
 #include "ov/Exception.h"
 
@@ -348,7 +349,7 @@ private slots:
         PopupCloser closer;
         menuToolBar->openRecentMenu()->popup(QPoint(10, 10));
         QCOMPARE(window.calls, QStringList{"onAboutToShowRecentFiles"});
-        QTRY_COMPARE(closer.seen.size(), 1);
+        OVQT_TRY_COMPARE(closer.seen.size(), 1);
         QCOMPARE(closer.seen.first().data(), menuToolBar->openRecentMenu());
     }
 
@@ -518,7 +519,7 @@ private slots:
         // The same click on a window left with its default would offer to hide the tool bar.
         window.setContextMenuPolicy(Qt::DefaultContextMenu);
         rightClick(menuToolBar->toolBar());
-        QTRY_COMPARE(closer.seen.size(), 1);
+        OVQT_TRY_COMPARE(closer.seen.size(), 1);
     }
 
     void openButtonOpensOrDropsTheRecentFiles() {

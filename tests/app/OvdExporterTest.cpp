@@ -6,6 +6,7 @@
 
 #include "support/LongWork.h"
 #include "support/TestMain.h"
+#include "support/Waits.h"
 
 #include "ov/Engine.h"
 #include "ov/imex/OvlImporter.h"
@@ -428,7 +429,7 @@ private slots:
             QPlainTextEdit* editor = shown.first()->editor();
             // To the end, as Ctrl+End takes the user there.
             QTest::keyClick(editor, Qt::Key_End, Qt::ControlModifier);
-            atEnd = QTest::qWaitFor([editor] { return ovqt::test::showsItsEnd(editor); }, 30000);
+            atEnd = ovqt::test::waitFor([editor] { return ovqt::test::showsItsEnd(editor); });
             editor->viewport()->repaint();
             gaps.stop();
             // Everything selected and copied, as Ctrl+A and Ctrl+C do it; then saved.

@@ -9,6 +9,7 @@
 #include "RScriptExporter.h"
 
 #include "support/TestMain.h"
+#include "support/Waits.h"
 
 #include "ov/Engine.h"
 #include "ov/Exception.h"
@@ -84,9 +85,10 @@ bool drain(int fd, std::chrono::milliseconds within, const std::atomic<bool>& st
     return received;
 }
 
-// Should the window still wait in the pipe's opening after a few seconds, opens its other end so that the wait
-// ends and the test fails instead of hanging: a writer for a window waiting to read, a reader, which then reads
-// what it is given, for one waiting to write.
+// Should the window still wait in the pipe's opening after the bound of a hang, opens its other end so that the
+// wait ends and the test fails instead of hanging: a writer for a window waiting to read, a reader, which then reads
+// what it is given, for one waiting to write. Not sooner: a window that only comes late on a loaded machine would
+// find that reader and rightly write to it.
 class PipeRescue {
 public:
     enum class Waiting { ToRead, ToWrite };
@@ -111,7 +113,8 @@ private:
     void run() {
         {
             std::unique_lock<std::mutex> lock(_mutex);
-            if (_wake.wait_for(lock, std::chrono::seconds(5), [this]() { return _done; })) return;
+            const std::chrono::milliseconds bound(ovqt::test::kFrozenMilliseconds);
+            if (_wake.wait_for(lock, bound, [this]() { return _done; })) return;
         }
         if (_waiting == Waiting::ToRead) {
             // Without a reader waiting, opening without blocking fails.
@@ -307,11 +310,10 @@ private slots:
         QCOMPARE(responder.seen().size(), w.kind == Reader::DatasetToFile ? 3 : 1);
         if (w.kind == Reader::Benchmark) {
             auto* bench = static_cast<ovqt::Benchmark*>(w.window.get());
-            QTRY_VERIFY_WITH_TIMEOUT(bench->thread()->isFinished(), 20000);
+            OVQT_TRY_VERIFY(bench->thread()->isFinished());
             // The summary comes through the window's events, which may still wait when the worker has ended.
-            QTRY_VERIFY2_WITH_TIMEOUT(
-                bench->findChild<QPlainTextEdit*>("pte_summary")->toPlainText().contains("SUMMARY"),
-                "the benchmark showed no summary", 20000);
+            OVQT_TRY_VERIFY2(bench->findChild<QPlainTextEdit*>("pte_summary")->toPlainText().contains("SUMMARY"),
+                             "the benchmark showed no summary");
         } else if (w.kind == Reader::DatasetToFile) {
             QCOMPARE(responder.seen().last().header, ovqt::Operation::preformatted("File successfully saved."));
             QVERIFY(ovqt::test::bytesOf(ReadingWindow::target(folder)).startsWith("in1 in2 out\n0.100 0.200 "));
@@ -381,7 +383,7 @@ private slots:
             PipeRescue rescue(pipe, PipeRescue::Waiting::ToWrite);
             start->click();
             // The summary is saved once the run has finished.
-            if (bench) static_cast<void>(QTest::qWaitFor([&responder] { return responder.pending() == 0; }, 10000));
+            if (bench) static_cast<void>(ovqt::test::waitFor([&responder] { return responder.pending() == 0; }));
             QVERIFY2(!rescue.rescued(), "the window waited in the pipe for a reader");
         }
         QCOMPARE(responder.pending(), 0);
@@ -399,7 +401,7 @@ private slots:
         shown->findChild<QLineEdit*>("led_to_file")->setText(regular);
         responder.answer(savedTitle, QDialogButtonBox::Ok);
         start->click();
-        if (bench) static_cast<void>(QTest::qWaitFor([&responder] { return responder.pending() == 0; }, 20000));
+        if (bench) static_cast<void>(ovqt::test::waitFor([&responder] { return responder.pending() == 0; }));
         QCOMPARE(responder.pending(), 0);
         QCOMPARE(responder.seen().last().header, ovqt::Operation::preformatted(saved));
         QVERIFY(!ovqt::test::bytesOf(regular).isEmpty());

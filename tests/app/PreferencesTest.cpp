@@ -6,6 +6,7 @@
 #include "Settings.h"
 
 #include "support/TestMain.h"
+#include "support/Waits.h"
 
 #include <QAbstractButton>
 #include <QDateTime>
@@ -374,7 +375,7 @@ private slots:
             std::unique_ptr<ovqt::test::FailingReads> failing;
             if (failingPartway) failing = std::make_unique<ovqt::test::FailingReads>(_path, 400);
             QVERIFY(QMetaObject::invokeMethod(&window, "onPreferences", Qt::QueuedConnection));
-            QTRY_COMPARE_WITH_TIMEOUT(responder.pending(), 0, 2000);
+            OVQT_TRY_COMPARE(responder.pending(), 0);
         }
         QCOMPARE(responder.seen().size(), 1);
         QVERIFY2(responder.seen().first().body.startsWith("File could not be read."),

@@ -5,6 +5,7 @@
 #include "RuleBlockController.h"
 
 #include "support/TestMain.h"
+#include "support/Waits.h"
 
 #include "ov/Engine.h"
 #include "ov/activation/First.h"
@@ -547,7 +548,7 @@ void RuleBlockControllerTest::headerAndToolTip() {
     const QPoint inside = name->rect().center();
     QHelpEvent event(QEvent::ToolTip, inside, name->mapToGlobal(inside));
     QApplication::sendEvent(name, &event);
-    QTRY_VERIFY(QToolTip::isVisible());
+    OVQT_TRY_VERIFY(QToolTip::isVisible());
     QCOMPARE(QToolTip::text(), ovqt::Operation::preformatted(QString::fromStdString(ovl(bound.block)).toHtmlEscaped()));
     QToolTip::hideText();
 }

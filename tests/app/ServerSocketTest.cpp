@@ -3,6 +3,7 @@
 
 #include "SocketPeers.h"
 #include "support/TestMain.h"
+#include "support/Waits.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -31,7 +32,7 @@ struct Served {
     std::unique_ptr<QTcpSocket> connectPeer() {
         auto peer = std::make_unique<QTcpSocket>();
         peer->connectToHost(QHostAddress::LocalHost, server.serverPort());
-        return peer->waitForConnected(5000) ? std::move(peer) : nullptr;
+        return peer->waitForConnected(int(ovqt::test::kFrozenMilliseconds)) ? std::move(peer) : nullptr;
     }
     // Writes a text and waits until it has been handed on: the peer is then being served.
     bool say(QTcpSocket& peer, const QString& text) {
@@ -72,7 +73,7 @@ private slots:
         QVERIFY(s.say(*second, "2"));
         QVERIFY(s.say(*first, "3"));
         QCOMPARE(s.messages, QStringList({"1", "2", "3"}));
-        QTRY_COMPARE_WITH_TIMEOUT(s.server.activeConnections(), 2, 2000);
+        OVQT_TRY_COMPARE(s.server.activeConnections(), 2);
 
         // One write of two lines is one message of two rows.
         QVERIFY(s.say(*second, "1 2\n3 4"));
@@ -189,7 +190,7 @@ private slots:
         // Another peer writes and leaves while the connections wait for room: its text still arrives.
         const auto writeAndLeave = [&]() {
             leaving->write("5,6");
-            QVERIFY(leaving->waitForBytesWritten(1000));
+            QVERIFY(leaving->waitForBytesWritten(int(ovqt::test::kFrozenMilliseconds)));
             leaving->disconnectFromHost();
             QThread::msleep(100);
         };
@@ -228,10 +229,15 @@ private slots:
         const int count = 40;
         for (int i = 0; i < count; ++i) emit s.server.sendMessage(QString(size, QLatin1Char('x')));
         QTest::qWait(300);
-        // Only what the buffers held arrives, in whole messages: the rest was never queued for the peer.
+        // Only what the buffers held arrives, in whole messages: the rest was never queued for the peer. Read until
+        // one message or more has come whole, none in part, and then nothing for a while: a loaded machine may hold
+        // the server's thread for longer than that while. A message cut short waits out the bound of a hang.
         peer->setReadBufferSize(0);
         qint64 received = 0;
-        for (int quiet = 0; quiet < 3;) {
+        QElapsedTimer clock;
+        clock.start();
+        for (int quiet = 0; (quiet < 3 || received < size || received % size != 0) &&
+                            clock.elapsed() < ovqt::test::kFrozenMilliseconds;) {
             QTest::qWait(100);
             const qint64 read = peer->readAll().size();
             received += read;

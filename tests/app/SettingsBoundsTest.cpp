@@ -22,6 +22,7 @@
 #include "VariableController.h"
 
 #include "support/TestMain.h"
+#include "support/Waits.h"
 
 #include "ov/Engine.h"
 #include "ov/defuzzifier/IntegralDefuzzifier.h"
@@ -175,7 +176,7 @@ QString runBenchmarkOnce(ovqt::Benchmark& window) {
     QObject context;
     QObject::connect(window.thread(), &QThread::finished, &context, [&finished] { finished = true; });
     child<QPushButton>(window, "btn_start")->click();
-    if (!QTest::qWaitFor([&finished] { return finished; }, 10000)) return QString();
+    if (!ovqt::test::waitFor([&finished] { return finished; })) return QString();
     return child<QPlainTextEdit>(window, "pte_summary")->toPlainText();
 }
 

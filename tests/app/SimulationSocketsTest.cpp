@@ -7,6 +7,7 @@
 #include "SocketPeers.h"
 #include "support/LongWork.h"
 #include "support/TestMain.h"
+#include "support/Waits.h"
 
 #include "ov/Engine.h"
 #include "ov/imex/OvlImporter.h"
@@ -193,14 +194,17 @@ private:
 };
 
 // A peer on a thread of its own that writes with the system's calls as fast as the other side reads, so that none
-// of its work falls on the window's thread. It writes what next gives until it gives nothing or the time is over,
-// and then closes its end.
+// of its work falls on the window's thread. It writes what next gives until it gives nothing, the time is over or it
+// is stopped, and then closes its end. Without a time it writes for as long as the other side reads, which a loaded
+// machine may stretch to minutes.
 class FloodingPeer {
 public:
-    FloodingPeer(int descriptor, std::function<QByteArray()> next, int milliseconds)
+    FloodingPeer(int descriptor, std::function<QByteArray()> next, int milliseconds = -1)
         : _thread([this, descriptor, next, milliseconds]() { flood(descriptor, next, milliseconds); }) {}
-    ~FloodingPeer() { join(); }
-    void join() {
+    ~FloodingPeer() { stop(); }
+    // Ends the peer, should it still write, and waits for its thread.
+    void stop() {
+        _stopped = true;
         if (_thread.joinable()) _thread.join();
     }
     // A write failed: the other side closed the connection.
@@ -213,7 +217,7 @@ public:
 private:
     void flood(int descriptor, const std::function<QByteArray()>& next, int milliseconds) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-        const auto due = [&]() { return std::chrono::steady_clock::now() < end; };
+        const auto due = [&]() { return !_stopped && (milliseconds < 0 || std::chrono::steady_clock::now() < end); };
         while (due() && !_cutOff) {
             const QByteArray bytes = next();
             if (bytes.isEmpty()) break;
@@ -236,26 +240,29 @@ private:
         _done = true;
     }
 
+    std::atomic<bool> _stopped{false};
     std::atomic<bool> _cutOff{false};
     std::atomic<bool> _done{false};
     std::atomic<qint64> _sent{0};
     std::thread _thread;
 };
 
+// The bytes that the peers have written so far.
+qint64 sentBy(const std::vector<std::unique_ptr<FloodingPeer>>& peers) {
+    qint64 total = 0;
+    for (const auto& peer : peers) total += peer->sent();
+    return total;
+}
+
 // Holds the window's thread for the given time, as a window busy with other work does, while the peers go on
 // sending; returns how many bytes they sent meanwhile. Once that passes the bound, the test has failed: it holds
 // no longer.
 qint64 sentWhileStill(const std::vector<std::unique_ptr<FloodingPeer>>& peers, int milliseconds, qint64 bound) {
-    const auto sent = [&peers]() {
-        qint64 total = 0;
-        for (const auto& peer : peers) total += peer->sent();
-        return total;
-    };
-    const qint64 before = sent();
+    const qint64 before = sentBy(peers);
     QElapsedTimer clock;
     clock.start();
-    while (clock.elapsed() < milliseconds && sent() - before <= bound) QThread::msleep(5);
-    return sent() - before;
+    while (clock.elapsed() < milliseconds && sentBy(peers) - before <= bound) QThread::msleep(5);
+    return sentBy(peers) - before;
 }
 
 // A loopback connection to the port made with the system's calls; -1 when none could be made.
@@ -431,20 +438,20 @@ private slots:
         QTcpSocket second;
         for (QTcpSocket* peer : {&first, &second}) {
             peer->connectToHost(QHostAddress::LocalHost, port);
-            QVERIFY(peer->waitForConnected(2000));
+            QVERIFY(peer->waitForConnected(int(ovqt::test::kFrozenMilliseconds)));
         }
-        QTRY_COMPARE_WITH_TIMEOUT(window.child<QLabel>("lbl_connections")->text(), QString("2"), 3000);
+        OVQT_TRY_COMPARE(window.child<QLabel>("lbl_connections")->text(), QString("2"));
 
         // Rows in the order of arrival, whichever peer sent them; one write may hold many rows.
         QPlainTextEdit* editor = window.editor();
         first.write("1 2\n3 4");
-        QTRY_COMPARE(editor->toPlainText(), QString("1 2\n3 4"));
+        OVQT_TRY_COMPARE(editor->toPlainText(), QString("1 2\n3 4"));
         second.write("5,6");
-        QTRY_COMPARE(editor->toPlainText(), QString("1 2\n3 4\n5 6"));
+        OVQT_TRY_COMPARE(editor->toPlainText(), QString("1 2\n3 4\n5 6"));
         first.write("7 8");
-        QTRY_COMPARE(editor->toPlainText(), QString("1 2\n3 4\n5 6\n7 8"));
+        OVQT_TRY_COMPARE(editor->toPlainText(), QString("1 2\n3 4\n5 6\n7 8"));
         second.write(QByteArray("9 9\0 1 1", 8));
-        QTRY_COMPARE(editor->toPlainText(), QString("1 2\n3 4\n5 6\n7 8\n9 9"));
+        OVQT_TRY_COMPARE(editor->toPlainText(), QString("1 2\n3 4\n5 6\n7 8\n9 9"));
         // The cursor went along with the appended rows, so the last of them is applied.
         QCOMPARE(window.value(0), 9.0);
         QCOMPARE(window.value(1), 9.0);
@@ -461,8 +468,8 @@ private slots:
         QCOMPARE(window.action()->toolTip(), QString("start server"));
         QCOMPARE(window.led()->toolTip(), QString("server is down"));
         QVERIFY(window.port()->isEnabled());
-        QTRY_COMPARE(first.state(), QAbstractSocket::UnconnectedState);
-        QTRY_COMPARE(second.state(), QAbstractSocket::UnconnectedState);
+        OVQT_TRY_COMPARE(first.state(), QAbstractSocket::UnconnectedState);
+        OVQT_TRY_COMPARE(second.state(), QAbstractSocket::UnconnectedState);
         QVERIFY(responder.seen().isEmpty());
     }
 
@@ -505,7 +512,7 @@ private slots:
         peer->setParent(nullptr);
 
         peer->write("InputValues: 1 2; 3 4");
-        QTRY_COMPARE(window.editor()->toPlainText(), QString("1 2\n3 4"));
+        OVQT_TRY_COMPARE(window.editor()->toPlainText(), QString("1 2\n3 4"));
         window.editor()->setPlainText(QString::fromUtf8("5 6\n\xc3\xbc"));
         const QByteArray sent = window.editor()->toPlainText().toUtf8();
         window.simulation->onClickSend();
@@ -513,7 +520,7 @@ private slots:
 
         responder.answer("Connection Error", QDialogButtonBox::Ok);
         peer->close();
-        QTRY_COMPARE(responder.pending(), 0);
+        OVQT_TRY_COMPARE(responder.pending(), 0);
         QCOMPARE(responder.seen().size(), 1);
         QVERIFY(responder.seen().first().header.contains("The simulation is no longer connected to the server."));
         QCOMPARE(window.action()->toolTip(), QString("start client"));
@@ -541,11 +548,11 @@ private slots:
         window.choose("client", server.serverPort(), "127.0.0.1");
         const int attempts = 20;
         for (int attempt = 0; attempt < attempts; ++attempt) {
-            QTRY_COMPARE(window.action()->toolTip(), QString("start client"));
+            OVQT_TRY_COMPARE(window.action()->toolTip(), QString("start client"));
             window.action()->click();
         }
-        QTRY_COMPARE(accepted, attempts);
-        QTRY_COMPARE(window.action()->toolTip(), QString("start client"));
+        OVQT_TRY_COMPARE(accepted, attempts);
+        OVQT_TRY_COMPARE(window.action()->toolTip(), QString("start client"));
         window.choose("editor", 3550);
         QVERIFY(responder.seen().size() >= attempts);
         for (const ModalResponder::Seen& seen : responder.seen()) {
@@ -581,7 +588,7 @@ private slots:
             window.action()->click();
             peer.reset(new QTcpSocket);
             peer->connectToHost(QHostAddress::LocalHost, port);
-            QVERIFY(peer->waitForConnected(2000));
+            QVERIFY(peer->waitForConnected(int(ovqt::test::kFrozenMilliseconds)));
         } else {
             QVERIFY(listenOnFreePort(server, QHostAddress::LocalHost));
             window.choose("client", server.serverPort(), "127.0.0.1");
@@ -598,14 +605,19 @@ private slots:
         static const QByteArray bytes = numberedRows(2 * 1024 * 1024);
         Watch watch;
         peer->write(bytes);
-        QVERIFY2(waitFor([&]() { return peer->bytesToWrite() == 0; }, 30000),
-                 qPrintable(QString("the peer still had %1 bytes to write after 30 s").arg(peer->bytesToWrite())));
+        QVERIFY2(waitFor([&]() { return peer->bytesToWrite() == 0; }, [&]() { return peer->bytesToWrite(); }),
+                 qPrintable(QString("the peer still had %1 bytes to write, none written for %2 s")
+                                .arg(peer->bytesToWrite())
+                                .arg(ovqt::test::kFrozenMilliseconds / 1000)));
         // The window takes received rows in over several turns: it has reached the limits once it says so. The peer
         // leaves only then, so that the client's window tells of the limits before it tells of the peer's leaving.
-        QVERIFY2(waitFor([&]() { return !responder.seen().isEmpty(); }, 30000),
+        QVERIFY2(waitFor([&]() { return !responder.seen().isEmpty(); },
+                         [&]() { return qint64(window.editor()->blockCount()); }),
                  qPrintable(QString("the window did not tell of its limits; its editor holds %1 rows")
                                 .arg(window.editor()->blockCount())));
         peer->disconnectFromHost();
+        QElapsedTimer sinceLeaving;
+        sinceLeaving.start();
         // Everything sent has been read once the window has no connection left.
         if (source == "server") {
             auto* connections = window.child<QLabel>("lbl_connections");
@@ -616,6 +628,8 @@ private slots:
                      "the server's connection did not end after the peer left");
         }
         QVERIFY2(waitFor([&]() { return responder.pending() == 0; }), "the window did not tell of the peer's leaving");
+        qInfo("what the peer sent was read and its leaving told %lld ms after it left (bound %lld ms)",
+              sinceLeaving.elapsed(), ovqt::test::kFrozenMilliseconds);
         QCoreApplication::processEvents();
         watch.stop();
 
@@ -690,7 +704,8 @@ private slots:
         }
         for (int descriptor : descriptors) QVERIFY(descriptor >= 0);
 
-        const int milliseconds = kind == "rows to the limit" ? 20000 : 2000;
+        // Rows to the limit go until all are sent; the other floods last two seconds.
+        const int milliseconds = kind == "rows to the limit" ? -1 : 2000;
         std::vector<std::unique_ptr<FloodingPeer>> peers;
         Watch watch;
         for (std::size_t peer = 0; peer < descriptors.size(); ++peer) {
@@ -715,11 +730,12 @@ private slots:
                      [&]() {
                          return std::all_of(peers.begin(), peers.end(), [](const auto& peer) { return peer->done(); });
                      },
-                     milliseconds + 10000),
+                     [&]() { return sentBy(peers); }),
                  "the flooding peers did not end");
-        for (auto& peer : peers) peer->join();
+        for (auto& peer : peers) peer->stop();
         if (kind == "rows to the limit") {
-            QVERIFY2(waitFor([&]() { return window.editor()->blockCount() >= int(limits.rows); }, 20000),
+            QVERIFY2(waitFor([&]() { return window.editor()->blockCount() >= int(limits.rows); },
+                             [&]() { return qint64(window.editor()->blockCount()); }),
                      qPrintable(QString("the editor holds %1 rows, not the limit's %2")
                                     .arg(window.editor()->blockCount())
                                     .arg(limits.rows)));
@@ -799,17 +815,14 @@ private slots:
         QPlainTextEdit* editor = window.editor();
         SlowEditor slow(window.simulation, editor);
         // Rows of digits only, so that a row cut between two reads still joins to the text sent; the peer writes
-        // until the connection is closed, or for longer than the test lasts.
+        // until the connection is closed, or the test ends.
         const auto row = [](int number) { return QByteArray::number(number).rightJustified(20, '0'); };
         auto number = std::make_shared<int>(0);
-        FloodingPeer peer(
-            descriptor,
-            [number, row]() {
-                QByteArray rows;
-                for (int i = 0; i < 1000; ++i) rows += row(++*number) + '\n';
-                return rows;
-            },
-            40000);
+        FloodingPeer peer(descriptor, [number, row]() {
+            QByteArray rows;
+            for (int i = 0; i < 1000; ++i) rows += row(++*number) + '\n';
+            return rows;
+        });
         // Until the window has taken in twice what the sockets hold back, its characters counted as they cost, so
         // that they have read on while it stayed behind; at once should too much wait for it.
         const qint64 bound = ovqt::detail::MessageInbox::pendingLimit + 2 * ovqt::detail::SocketHandler::messageLimit +
@@ -817,19 +830,22 @@ private slots:
         const int enough = int(ovqt::detail::MessageInbox::pendingLimit);
         QElapsedTimer clock;
         clock.start();
-        const bool tookEnough = waitFor(
-            [&]() { return editor->document()->characterCount() > enough || slow.mostWaiting() > bound; }, 30000);
+        const bool tookEnough =
+            waitFor([&]() { return editor->document()->characterCount() > enough || slow.mostWaiting() > bound; },
+                    [&]() { return qint64(editor->document()->characterCount()); });
         // The source stopped while the window is behind: the connection closes and the rows still waiting go.
         window.action()->click();
         slow.stop();
-        const bool peerEnded = waitFor([&]() { return peer.done(); }, 10000);
-        peer.join();
+        const bool peerEnded = waitFor([&]() { return peer.done(); });
+        peer.stop();
         QCoreApplication::processEvents();
         qInfo("the window took in %d characters in %lld ms; at most %lld bytes waited for it",
               editor->document()->characterCount(), clock.elapsed(), slow.mostWaiting());
 
-        QVERIFY2(tookEnough, qPrintable(QString("the window took in %1 characters in 30 s, %2 bytes waiting at most")
+        QVERIFY2(tookEnough, qPrintable(QString("the window took in %1 characters, then no more for %2 s, %3 bytes "
+                                                "waiting at most")
                                             .arg(editor->document()->characterCount())
+                                            .arg(ovqt::test::kFrozenMilliseconds / 1000)
                                             .arg(slow.mostWaiting())));
         QVERIFY2(peerEnded, "the peer did not end when the connection closed");
         QVERIFY2(slow.mostWaiting() <= bound,
@@ -872,7 +888,7 @@ private slots:
         ModalResponder responder;
         Window window;
         for (const QString& message : messages) window.simulation->onReceiveMessage(message);
-        QTRY_COMPARE(window.editor()->toPlainText().size(), rows.size());
+        OVQT_TRY_COMPARE(window.editor()->toPlainText().size(), rows.size());
         QVERIFY(window.editor()->toPlainText() == rows);
         const int count = rows.count('\n') + 1;
         QCOMPARE(window.child<QLabel>("lbl_position")->text(), QString("%1/%1").arg(count));
@@ -934,20 +950,17 @@ private slots:
         startWithPeer(window, source, server, &descriptor);
         if (QTest::currentTestFailed()) return;
 
-        // Rows without end: the peer writes until the connection is closed, or for longer than the test lasts.
+        // Rows without end: the peer writes until the connection is closed, or the test ends.
         auto number = std::make_shared<int>(0);
-        FloodingPeer peer(
-            descriptor,
-            [number]() {
-                QByteArray rows;
-                for (int i = 0; i < 1000; ++i) rows += QByteArray::number(++*number) + " 1\n";
-                return rows;
-            },
-            15000);
+        FloodingPeer peer(descriptor, [number]() {
+            QByteArray rows;
+            for (int i = 0; i < 1000; ++i) rows += QByteArray::number(++*number) + " 1\n";
+            return rows;
+        });
         QPlainTextEdit* editor = window.editor();
         // Stopped as soon as the window holds the peer's rows and has more of them waiting, with no event between.
         const bool behind =
-            waitFor([&]() { return editor->blockCount() > 1 && window.simulation->receivedBacklog() > 0; }, 10000);
+            waitFor([&]() { return editor->blockCount() > 1 && window.simulation->receivedBacklog() > 0; });
         if (stop == "action button") window.action()->click();
         if (stop == "source editor") window.child<QComboBox>("cbx_datasource")->setCurrentText("editor");
         const qint64 backlogAfterStop = window.simulation->receivedBacklog();
@@ -964,8 +977,8 @@ private slots:
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
             mostRows = std::max(mostRows, editor->document()->isEmpty() ? 0 : editor->blockCount());
         }
-        const bool peerEnded = waitFor([&]() { return peer.done(); }, 20000);
-        peer.join();
+        const bool peerEnded = waitFor([&]() { return peer.done(); });
+        peer.stop();
         QCoreApplication::processEvents();
         ovqt::test::saveScreenshot(window.simulation, "simulation-stopped-" + source + "-" +
                                                           stop.section(QLatin1Char(' '), 0, 0) + "-cleared");

@@ -8,6 +8,7 @@
 
 #include "support/LongWork.h"
 #include "support/TestMain.h"
+#include "support/Waits.h"
 
 #include "ov/Engine.h"
 #include "ov/imex/OvlImporter.h"
@@ -146,8 +147,8 @@ QString joined(int count, const QString& separator) {
     return numbers.join(separator);
 }
 
-// Opens the pipe for writing and closes it again once a few seconds have passed, should a reader wait for a writer
-// by then: a window that blocks on the pipe goes on, and its test fails instead of hanging.
+// Opens the pipe for writing and closes it again once the bound of a hang has passed, should a reader wait for a
+// writer by then: a window that blocks on the pipe goes on, and its test fails instead of hanging.
 class PipeRescue {
 public:
     explicit PipeRescue(const QString& path) : _path(QFile::encodeName(path)), _thread([this]() { run(); }) {}
@@ -165,7 +166,8 @@ public:
 private:
     void run() {
         std::unique_lock<std::mutex> lock(_mutex);
-        if (_wake.wait_for(lock, std::chrono::seconds(5), [this]() { return _done; })) return;
+        const std::chrono::milliseconds bound(ovqt::test::kFrozenMilliseconds);
+        if (_wake.wait_for(lock, bound, [this]() { return _done; })) return;
         // Without a reader, opening without blocking fails.
         const int writer = ::open(_path.constData(), O_WRONLY | O_NONBLOCK);
         if (writer < 0) return;
@@ -362,7 +364,7 @@ private slots:
         QCOMPARE(bench.simulation.rowBackground(1), ovqt::Operation::greyColor(178));
         bench.play(1024, true, false);
         const int evaluations = bench.controller.evaluations;
-        QTRY_VERIFY_WITH_TIMEOUT(bench.controller.evaluations > evaluations + 20, 2000);
+        OVQT_TRY_VERIFY(bench.controller.evaluations > evaluations + 20);
         bench.button("btn_playPause")->click();
         QCOMPARE(editor->document()->availableUndoSteps(), steps);
 
@@ -438,14 +440,14 @@ private slots:
         QVERIFY(bench.child<QTimer>("frameTimer")->isActive());
         QToolButton* playPause = bench.button("btn_playPause");
         if (stopsAtLast) {
-            QTRY_VERIFY_WITH_TIMEOUT(!playPause->isChecked(), 2000);
+            OVQT_TRY_VERIFY(!playPause->isChecked());
             QCOMPARE(bench.row(), 2);
             QCOMPARE(bench.controller.evaluations, 3);
             QVERIFY(!bench.child<QTimer>("frameTimer")->isActive());
             QCOMPARE(bench.child<QLabel>("lbl_frameRate")->text(), QString("0 fps"));
         } else {
             // Far more frames than rows, and still playing.
-            QTRY_VERIFY_WITH_TIMEOUT(bench.controller.evaluations > 30, 3000);
+            OVQT_TRY_VERIFY(bench.controller.evaluations > 30);
             QVERIFY(playPause->isChecked());
             playPause->click();
             QVERIFY(!bench.child<QTimer>("frameTimer")->isActive());
@@ -459,8 +461,8 @@ private slots:
         bench.play(1000, true, false);
         auto* frameRate = bench.child<QLabel>("lbl_frameRate");
         // The row is applied when playing starts; skipping to where the cursor stands is no frame.
-        QTRY_COMPARE_WITH_TIMEOUT(frameRate->text(), QString("1 fps"), 1500);
-        QTRY_COMPARE_WITH_TIMEOUT(frameRate->text(), QString("0 fps"), 1500);
+        OVQT_TRY_COMPARE(frameRate->text(), QString("1 fps"));
+        OVQT_TRY_COMPARE(frameRate->text(), QString("0 fps"));
         QVERIFY(bench.button("btn_playPause")->isChecked());
         QCOMPARE(bench.controller.evaluations, 1);
     }
@@ -669,7 +671,7 @@ private slots:
         ovqt::test::saveScreenshot(&bench.simulation, "simulation-file");
         const int shown = name->text().size();
         bench.simulation.resize(800, 500);
-        QTRY_VERIFY_WITH_TIMEOUT(name->text().size() > shown, 1000);
+        OVQT_TRY_VERIFY(name->text().size() > shown);
 
         // Playing waits on the last row while the file may grow, and moves on to what it appends.
         bench.play(1000, false, false);
@@ -679,9 +681,9 @@ private slots:
         QVERIFY(file.open(QIODevice::Append));
         file.write("3 4\n");
         file.close();
-        QTRY_COMPARE_WITH_TIMEOUT(bench.editor()->blockCount(), 2, 3000);
+        OVQT_TRY_COMPARE(bench.editor()->blockCount(), 2);
         QCOMPARE(bench.editor()->toPlainText(), QString("1 2 3\n3 4"));
-        QTRY_COMPARE_WITH_TIMEOUT(bench.row(), 1, 1000);
+        OVQT_TRY_COMPARE(bench.row(), 1);
         QCOMPARE(bench.values(), QList<double>({3, 4, 3}));
 
         // Closing ends the watching and both timers: playing on the last row now stops.
@@ -689,7 +691,7 @@ private slots:
         QVERIFY(!bench.button("btn_playPause")->isChecked());
         QVERIFY(!bench.child<QTimer>("secondTimer")->isActive());
         bench.simulation.start();
-        QTRY_VERIFY_WITH_TIMEOUT(!bench.child<QTimer>("frameTimer")->isActive(), 1000);
+        OVQT_TRY_VERIFY(!bench.child<QTimer>("frameTimer")->isActive());
     }
 
     void changingTheSourceEndsWatching() {
@@ -706,7 +708,7 @@ private slots:
         // Back on "file", nothing is watched any more: playing ends on the last row.
         bench.child<QComboBox>("cbx_datasource")->setCurrentText("file");
         bench.play(1000, false, false);
-        QTRY_VERIFY_WITH_TIMEOUT(!bench.button("btn_playPause")->isChecked(), 1000);
+        OVQT_TRY_VERIFY(!bench.button("btn_playPause")->isChecked());
     }
 
     void watchedFileChanges_data() {
@@ -870,7 +872,7 @@ private slots:
                                     "the grown file held the window");
         QVERIFY2(heldTooLong.isEmpty(), qPrintable(heldTooLong));
         QCOMPARE(bench.editor()->toPlainText(), rows);
-        QTRY_COMPARE(responder.seen().size(), 1);
+        OVQT_TRY_COMPARE(responder.seen().size(), 1);
         QCOMPARE(responder.seen().first().header,
                  ovqt::Operation::preformatted(
                      "Simulation data reached its limits: further rows are dropped until the editor is emptied."));
@@ -990,11 +992,11 @@ private slots:
         if (source == "received") bench.simulation.onReceiveMessage(text);
 
         // Received rows reach the editor in a later turn of the event loop.
-        QTRY_COMPARE(bench.editor()->blockCount(), rows);
+        OVQT_TRY_COMPARE(bench.editor()->blockCount(), rows);
         QCoreApplication::processEvents();
         QCOMPARE(bench.editor()->blockCount(), rows);
         QCOMPARE(bench.editor()->document()->lastBlock().text(), lastRow);
-        QTRY_COMPARE(responder.seen().size(), box.isEmpty() ? 0 : 1);
+        OVQT_TRY_COMPARE(responder.seen().size(), box.isEmpty() ? 0 : 1);
         QCoreApplication::processEvents();
         QCOMPARE(responder.pending(), 0);
         QVERIFY(responder.unexpected().isEmpty());
@@ -1021,7 +1023,7 @@ private slots:
         QCOMPARE(bench.editor()->blockCount(), 100);
         QCOMPARE(bench.editor()->document()->firstBlock().text(), QString("1 2"));
         QCOMPARE(bench.editor()->document()->lastBlock().text(), QString());
-        QTRY_COMPARE(responder.seen().size(), 1);
+        OVQT_TRY_COMPARE(responder.seen().size(), 1);
     }
 
     void receivedRowsEndWithTheWork_data() {
@@ -1151,7 +1153,7 @@ private slots:
             "# a heater warming up\n0 0 0\n1 . 2\n2.5 2.5 2.5\n4 x 4\n5,5,5\n6;6;6\n7 7 7 # warm\n8 8 8\n9 9 9");
         bench.play(24, true, false);
         auto* frameRate = bench.child<QLabel>("lbl_frameRate");
-        QTRY_VERIFY_WITH_TIMEOUT(frameRate->text() != "0 fps", 2000);
+        OVQT_TRY_VERIFY(frameRate->text() != "0 fps");
         ovqt::test::saveScreenshot(&bench.simulation, "simulation-playing");
     }
 };

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "SocketConnection.h"
+#include "support/Waits.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -15,11 +16,6 @@
 
 namespace ovqt {
 namespace test {
-
-// Serves events until the condition holds, returning as soon as it does.
-inline bool waitFor(const std::function<bool()>& condition, int milliseconds = 5000) {
-    return QTest::qWaitFor(condition, milliseconds);
-}
 
 // Rows: what a peer writes in one go, and the text that must arrive from it (all messages joined). A peer
 // marked closeAtOnce connects and closes without writing.
@@ -60,7 +56,7 @@ inline void checkHostilePeer(QTcpSocket& peer, const QStringList& messages) {
             for (const QString& message : messages) length += message.size();
             return length >= received.size() && !messages.isEmpty();
         },
-        20000));
+        [&]() { return qint64(messages.size()); }));
     for (const QString& message : messages) QVERIFY(message.size() <= 64 * 1024);
     const QString all = joined(messages);
     QCOMPARE(all.size(), received.size());
@@ -102,7 +98,7 @@ inline void checkBackPressure(QTcpSocket& peer, const QStringList& messages,
             }
             return length >= size;
         },
-        30000));
+        [&]() { return qint64(messages.size()); }));
     QString all;
     for (int i = before; i < messages.size(); ++i) {
         if (messages[i] != QLatin1String("5 6")) all += messages[i];
@@ -148,9 +144,9 @@ inline void checkZeroEndedFlood(QTcpSocket& peer, const QStringList& messages,
                             .arg(heldBack)));
     const qint64 bound = detail::MessageInbox::pendingLimit + 2 * 64 * 1024 + 1024;
     QVERIFY2(pendingBytes() <= bound, qPrintable(QString::number(pendingBytes())));
-    QVERIFY(waitFor([&]() { return peer.bytesToWrite() == 0; }, 30000));
+    QVERIFY(waitFor([&]() { return peer.bytesToWrite() == 0; }, [&]() { return peer.bytesToWrite(); }));
     peer.disconnectFromHost();
-    QVERIFY(waitFor([&]() { return pendingBytes() == 0; }));
+    QVERIFY(waitFor([&]() { return pendingBytes() == 0; }, [&]() { return qint64(messages.size()); }));
     // Messages start wherever a read starts: whole messages or their ends, never two run together.
     static const QStringList pieces{"1 2", "1", "2", ""};
     QVERIFY(messages.size() > before);
@@ -164,7 +160,7 @@ inline void checkReceiverBacklog(QTcpSocket& peer, const QStringList& messages,
     const int before = messages.size();
     setReceiverBacklog(detail::MessageInbox::pendingLimit);
     peer.write("1 2");
-    QVERIFY(peer.waitForBytesWritten(1000));
+    QVERIFY(peer.waitForBytesWritten(int(kFrozenMilliseconds)));
     QTest::qWait(300);
     QCOMPARE(messages.size(), before);
     setReceiverBacklog(0);

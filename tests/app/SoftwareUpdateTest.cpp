@@ -5,6 +5,7 @@
 #include "SoftwareUpdate.h"
 
 #include "support/TestMain.h"
+#include "support/Waits.h"
 
 #include <QCheckBox>
 #include <QHostAddress>
@@ -216,7 +217,7 @@ private slots:
         dialog.checkQuiet();
         QVERIFY(dialog.isQuiet());
         QVERIFY(!dialog.isVisible());
-        QTRY_COMPARE_WITH_TIMEOUT(answered.count(), 1, 5000);
+        OVQT_TRY_COMPARE(answered.count(), 1);
         QCOMPARE(server.requestLines(), QStringList{requestLine});
         QCOMPARE(parts.status->text(), headline);
         QCOMPARE(parts.browser->toHtml(), shownHtml(parts.browser, html));
@@ -224,18 +225,18 @@ private slots:
         QCOMPARE(parts.progress->movie()->state(), QMovie::NotRunning);
         // Only news opens the dialog after a quiet check.
         QCOMPARE(dialog.isVisible(), headline == news);
-        if (dialog.isVisible()) QTRY_VERIFY_WITH_TIMEOUT(dialog.isActiveWindow(), 5000);
+        if (dialog.isVisible()) OVQT_TRY_VERIFY(dialog.isActiveWindow());
 
         dialog.hide();
         parts.status->clear();
         dialog.checkNow(false);
         QVERIFY(!dialog.isQuiet());
         QVERIFY(dialog.isVisible());
-        QTRY_COMPARE_WITH_TIMEOUT(answered.count(), 2, 5000);
+        OVQT_TRY_COMPARE(answered.count(), 2);
         QCOMPARE(parts.status->text(), headline);
         QCOMPARE(parts.browser->toHtml(), shownHtml(parts.browser, html));
         QVERIFY(dialog.isVisible());
-        QTRY_VERIFY_WITH_TIMEOUT(parts.manager->findChildren<QNetworkReply*>().isEmpty(), 5000);
+        OVQT_TRY_VERIFY(parts.manager->findChildren<QNetworkReply*>().isEmpty());
     }
 
     // The exact HTML: nothing of the answer reaches it unescaped, and the known products come first.
@@ -293,18 +294,18 @@ private slots:
         QSignalSpy answered(parts.manager, &QNetworkAccessManager::finished);
 
         dialog.checkQuiet();
-        QTRY_COMPARE_WITH_TIMEOUT(answered.count(), 1, 5000);
+        OVQT_TRY_COMPARE(answered.count(), 1);
         QVERIFY(!dialog.isVisible());
         QCOMPARE(parts.status->text(), failure);
         QVERIFY2(parts.browser->toPlainText().contains(text), qPrintable(parts.browser->toPlainText()));
 
         dialog.checkNow(false);
-        QTRY_COMPARE_WITH_TIMEOUT(answered.count(), 2, 5000);
+        OVQT_TRY_COMPARE(answered.count(), 2);
         QVERIFY(dialog.isVisible());
         QCOMPARE(parts.status->text(), failure);
         QVERIFY2(parts.browser->toPlainText().contains(text), qPrintable(parts.browser->toPlainText()));
         if (server) QCOMPARE(server->requestLines(), (QStringList{requestLine, requestLine}));
-        QTRY_VERIFY_WITH_TIMEOUT(parts.manager->findChildren<QNetworkReply*>().isEmpty(), 5000);
+        OVQT_TRY_VERIFY(parts.manager->findChildren<QNetworkReply*>().isEmpty());
     }
 
     // The application's own check: modal, with the table filled in while it waits; OK stores the check box.
@@ -316,9 +317,9 @@ private slots:
         const Parts parts = partsOf(dialog);
         ModalResponder responder;
         responder.answer("Software Update", [&](QWidget*) {
-            QTRY_COMPARE_WITH_TIMEOUT(parts.status->text(), news, 5000);
+            OVQT_TRY_COMPARE(parts.status->text(), news);
             // The fixed-size dialog grows to the new headline once its layout has run.
-            QTRY_VERIFY_WITH_TIMEOUT(parts.status->width() >= parts.status->sizeHint().width(), 5000);
+            OVQT_TRY_VERIFY(parts.status->width() >= parts.status->sizeHint().width());
             ovqt::test::saveScreenshot(&dialog, "SoftwareUpdate");
             parts.check->setChecked(false);
             dialog.button(Button::Ok)->click();

@@ -6,6 +6,7 @@
 #include "Settings.h"
 
 #include "support/TestMain.h"
+#include "support/Waits.h"
 
 #include "ov/defuzzifier/IntegralDefuzzifier.h"
 #include "ov/ov.h"
@@ -137,7 +138,7 @@ private slots:
         // After the start a file-open event opens at once; a missing file is ignored.
         QCoreApplication::postEvent(QCoreApplication::instance(), new QFileOpenEvent(folder.filePath("none.ovl")));
         QCoreApplication::postEvent(QCoreApplication::instance(), new QFileOpenEvent(a));
-        QTRY_COMPARE(application()->mainWindow()->filePath(), a);
+        OVQT_TRY_COMPARE(application()->mainWindow()->filePath(), a);
 
         ov::setDecimals(decimals);
         ov::setMacheps(macheps);

@@ -5,6 +5,7 @@
 #include "Surface.h"
 
 #include "support/TestMain.h"
+#include "support/Waits.h"
 
 #include "ov/Operation.h"
 #include "ov/imex/OvlImporter.h"
@@ -423,7 +424,7 @@ void SurfaceTest::readOutShowsThePointUnderTheMouse() {
 
     QToolTip::hideText();
     canvas->setToolTip(QString());
-    QTRY_VERIFY(QToolTip::text().isEmpty());
+    OVQT_TRY_VERIFY(QToolTip::text().isEmpty());
     child<QPushButton>(&surface, "btn_generate")->setEnabled(false);
     QMouseEvent again(QEvent::MouseMove, at, canvas->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(canvas, &again);
@@ -483,7 +484,7 @@ void SurfaceTest::stretchedPictureFillsTheView() {
     const QSize first = surface.size();
     for (const QSize& size : {first, first + QSize(240, 160), first}) {
         surface.resize(size);
-        QTRY_COMPARE_WITH_TIMEOUT(surface.size(), size, 5000);
+        OVQT_TRY_COMPARE(surface.size(), size);
         settleLayouts();
         const QString at = QString("%1x%2 in %3x%4").arg(width).arg(height).arg(size.width()).arg(size.height());
 

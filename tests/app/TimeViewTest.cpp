@@ -5,6 +5,7 @@
 #include "TimeView.h"
 
 #include "support/TestMain.h"
+#include "support/Waits.h"
 
 #include "ov/ov.h"
 
@@ -117,7 +118,7 @@ private slots:
         };
         QCOMPARE(view->scene()->sceneRect(), insideMargins());
         view->resize(300, 100);
-        QTRY_COMPARE(view->viewport()->width(), 300 - 2 * view->frameWidth());
+        OVQT_TRY_COMPARE(view->viewport()->width(), 300 - 2 * view->frameWidth());
         QCOMPARE(view->scene()->sceneRect(), insideMargins());
     }
 
@@ -180,7 +181,7 @@ private slots:
         QTest::qWait(50);
         counter.paints = 0;
         view->addValue(0.5);
-        QTRY_VERIFY(counter.paints > 0);
+        OVQT_TRY_VERIFY(counter.paints > 0);
     }
 
     void autoscale_data() {
@@ -332,7 +333,7 @@ private slots:
             ovqt::Operation::preformatted(ovqt::Operation::escapeHtml(view->toolTipText(position)));
         QVERIFY(expected.contains("(t-"));
         if (ovqt::Operation::permanentToolTips()) {
-            QTRY_COMPARE(QToolTip::text(), expected);
+            OVQT_TRY_COMPARE(QToolTip::text(), expected);
         } else {
             QCOMPARE(view->toolTip(), expected);
         }

@@ -6,6 +6,7 @@
 #include "Variables.h"
 
 #include "support/TestMain.h"
+#include "support/Waits.h"
 
 #include "ov/Engine.h"
 #include "ov/defuzzifier/Defuzzifier.h"
@@ -324,7 +325,7 @@ private slots:
         QCOMPARE(titleToolTip(panel), expected);
         QVERIFY(expected.contains("a &lt; b &amp; c"));
         QVERIFY(child<QLabel>(panel, "lbl_name")->toolTip().isEmpty());
-        QTRY_VERIFY(QToolTip::isVisible());
+        OVQT_TRY_VERIFY(QToolTip::isVisible());
         QCOMPARE(QToolTip::text(), expected);
         QToolTip::hideText();
 
