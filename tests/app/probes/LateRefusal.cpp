@@ -33,6 +33,14 @@ bool isRefusing(int fd) {
 
 bool takeRefused(int fd) { return fd >= 0 && fd < kDescriptors && refused[fd].exchange(false); }
 
+// Fails the sync of a descriptor written since it was opened, as the full file system does.
+bool refusesSync(int fd) {
+    if (fd < 0 || fd >= kDescriptors || !refused[fd]) return false;
+    ovqt::probe::tell("failed the sync of descriptor %d\n", fd);
+    errno = EDQUOT;
+    return true;
+}
+
 }  // namespace
 
 extern "C" ssize_t write(int fd, const void* buffer, size_t count) {
@@ -43,23 +51,9 @@ extern "C" ssize_t write(int fd, const void* buffer, size_t count) {
     return real<ssize_t (*)(int, const void*, size_t)>("write")(fd, buffer, count);
 }
 
-extern "C" int fsync(int fd) {
-    if (fd >= 0 && fd < kDescriptors && refused[fd]) {
-        ovqt::probe::tell("failed the sync of descriptor %d\n", fd);
-        errno = EDQUOT;
-        return -1;
-    }
-    return real<int (*)(int)>("fsync")(fd);
-}
+extern "C" int fsync(int fd) { return refusesSync(fd) ? -1 : real<int (*)(int)>("fsync")(fd); }
 
-extern "C" int fdatasync(int fd) {
-    if (fd >= 0 && fd < kDescriptors && refused[fd]) {
-        ovqt::probe::tell("failed the sync of descriptor %d\n", fd);
-        errno = EDQUOT;
-        return -1;
-    }
-    return real<int (*)(int)>("fdatasync")(fd);
-}
+extern "C" int fdatasync(int fd) { return refusesSync(fd) ? -1 : real<int (*)(int)>("fdatasync")(fd); }
 
 extern "C" int close(int fd) {
     const bool failing = takeRefused(fd);
