@@ -162,19 +162,26 @@ const QByteArray& byteOrderMark() {
     return mark;
 }
 
+// Whether a key's name or a section's header, as written, may give Qt a key it cannot reach: only one written with a
+// slash, a backslash or an escape can.
+bool mayNameApart(const QByteArray& written) {
+    return written.contains('/') || written.contains('\\') || written.contains('%');
+}
+
 // Gives the keys that Qt's lookup cannot reach their values, decoding each entry that may name one apart: its key
 // in its section, then its value under a key of our own. Qt's reader takes the mark only at the start of a text, so
 // each piece starts with the whole text's. False when there is no file to decode in.
 bool decodeUnreachable(const QByteArray& text, Map* values) {
     const QByteArray mark = text.startsWith(byteOrderMark()) ? byteOrderMark() : QByteArray();
     for (const Section& section : sectionsOf(text.mid(mark.size()))) {
+        // A header such as "[/Surface]" or "[Simulation//old]" names every key of its section apart.
+        const bool oddHeader = mayNameApart(section.header);
         for (const QByteArray& entry : section.entries) {
             const int equals = entry.indexOf('=');
             if (equals < 0) continue;
-            // Only a key written with a slash, a backslash or an escape, or none at all, can be one.
+            // A key of no name is one too.
             const QByteArray name = entry.left(equals);
-            if (!name.trimmed().isEmpty() && !name.contains('/') && !name.contains('\\') && !name.contains('%'))
-                continue;
+            if (!oddHeader && !name.trimmed().isEmpty() && !mayNameApart(name)) continue;
             Map key;
             const Decoding keyRead = decodeText(mark + section.header + '\n' + name + "=\n", &key);
             if (keyRead == Decoding::NoFile) return false;

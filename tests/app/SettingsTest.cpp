@@ -981,8 +981,9 @@ private slots:
         QCOMPARE(ovqt::Settings().value("Surface/contourSize").toInt(), 256);
     }
 
-    // A key written by hand that Qt's writer names otherwise than its lookup ("a//b", "/lead", a key of no name...)
-    // stops no write: the file is written as Qt's own QSettings writes it, every line as that writer gives it.
+    // A key written by hand that Qt's writer names otherwise than its lookup ("a//b", "/lead", a key of no name, a key
+    // under a header such as "[/Surface]"...) stops no write and loses no value: the file is written as Qt's own
+    // QSettings writes it, every line as that writer gives it.
     void keysQtNamesAnewAreWritten_data() {
         QTest::addColumn<QByteArray>("line");
         for (const char* line :
@@ -991,6 +992,10 @@ private slots:
               "a//b=@Variant(\\0\\0\\0\\x7f\\0\\0\\0\\x18"
               "QVariantList\\0\\0\\0\\0\\x1\\0)"})
             QTest::newRow(line) << QByteArray(line);
+        // Sections whose header Qt's writer names apart, with plain keys, and with a key as odd as its header.
+        for (const char* header : {"[/Surface]", "[Simulation//old]", "[a//b]", "[Surface/]", "[/User//x/]"})
+            QTest::newRow(header) << QByteArray(header) + "\ncontours=7\nport=4321";
+        QTest::newRow("[/User//x/] a//b") << QByteArray("[/User//x/]\na//b=1\nport=4321");
     }
     void keysQtNamesAnewAreWritten() {
         QFETCH(QByteArray, line);
@@ -1027,6 +1032,8 @@ private slots:
             return sections;
         };
         const QByteArray written = ovqt::test::bytesOf(ovqt::test::settingsPath());
+        // No value that Qt could decode is lost, as Qt's writer loses none.
+        if (!line.contains("@Variant")) QVERIFY2(!written.contains("@Invalid()"), written.constData());
         QVERIFY2(
             linesOf(written) == linesOf(ovqt::test::bytesOf(plainPath)),
             ("the file holds:\n" + written + "\nQt's writer gives:\n" + ovqt::test::bytesOf(plainPath)).constData());
