@@ -316,7 +316,12 @@ bool Operation::syncToDisk(QFileDevice& file) {
     do {
         synced = ::fsync(fd);
     } while (synced != 0 && errno == EINTR);
-    return synced == 0 || errno == EINVAL;
+    if (synced != 0 && errno != EINVAL) return false;
+    // A file system that uploads a file when it is closed (a FUSE mount of a cloud store) does nothing at the sync
+    // and tells of a refused upload only from close(). Closing a duplicate flushes as the last close does, on FUSE
+    // and NFS alike, and leaves the file open for the save to cancel or commit.
+    const int duplicate = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    return duplicate >= 0 && ::close(duplicate) == 0;
 #else
     Q_UNUSED(file);
     return true;

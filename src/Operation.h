@@ -69,8 +69,9 @@ public:
     static WriteResult writeFile(const QString& path, const std::function<bool(std::ostream&)>& writer,
                                  const std::function<bool()>& beforeCommit = nullptr);
     // Whether what was written to the open file reached its disk: a network file system over its quota, or a failing
-    // disk, takes the writes into a cache and tells of the failure only when the file is synced or closed. A file
-    // that cannot be synced by its kind (a pipe, a device) counts as synced.
+    // disk, takes the writes into a cache and tells of the failure only when the file is synced or closed, and one
+    // that uploads the file when it is closed tells only then. Syncs the file and closes a duplicate of its
+    // descriptor, the file staying open. A file that cannot be synced by its kind (a pipe, a device) counts as synced.
     static bool syncToDisk(QFileDevice& file);
     // Opens the file for reading into the stream; false when it cannot be opened or is no regular file.
     static bool openForReading(const QString& path, std::ifstream& stream);

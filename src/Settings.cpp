@@ -509,8 +509,8 @@ bool writeSettings(QIODevice& device, const Map& sessionValues) {
     }
     if (device.write(text) != text.size()) return false;
     // Qt's save file buffers a short text, and its commit() renames the file over the user's even when the last
-    // flush, the sync or the close failed: a full disk, a file-size limit or a network file system over its quota
-    // would leave the user's file cut short or empty.
+    // flush, the sync or the close failed: a full disk, a file-size limit, a network file system over its quota or
+    // one that uploads the file when it is closed would leave the user's file cut short or empty.
     if (auto* file = qobject_cast<QFileDevice*>(&device)) {
         if (!file->flush() || file->error() != QFileDevice::NoError || !Operation::syncToDisk(*file)) return false;
     }

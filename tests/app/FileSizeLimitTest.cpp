@@ -1,8 +1,9 @@
 // Every save of the application on a disk that takes only the first bytes of a file (a file-size limit below
-// the new text, as on a disk that fills during the save), and on one that takes every write and refuses the file
-// only when it is synced or closed (a network file system over its quota): the caller says so in its own error box,
-// shows no success, keeps the old file byte for byte and leaves no temporary file. Without the fault the same saves
-// succeed. Each row with a fault runs in a child process of this program, which alone gets it.
+// the new text, as on a disk that fills during the save), on one that takes every write and refuses the file only
+// when it is synced or closed (a network file system over its quota, a failing disk), and on one whose sync does
+// nothing and which refuses the file when it is closed (a FUSE mount that uploads it then): the caller says so in its
+// own error box, shows no success, keeps the old file byte for byte and leaves no temporary file. Without the fault
+// the same saves succeed. Each row with a fault runs in a child process of this program, which alone gets it.
 #include "Benchmark.h"
 #include "BenchmarkThread.h"
 #include "EngineController.h"
@@ -51,9 +52,9 @@ namespace {
 
 // Set in the child that runs one row with a fault.
 const char* const kChildVariable = "OVQT_FILE_SIZE_LIMIT";
-// The faults of a save.
+// The faults of a save: a file-size limit, or a file refused late, "refused at <sync or close>, <error>".
 const QString kSizeLimit = "limited";
-const QString kLateRefusal = "refused at sync";
+const QString kLateRefusal = "refused at ";
 constexpr rlim_t kLimit = 64;
 // QSaveFile's buffer: a smaller text reaches the disk only when the file is committed.
 constexpr qint64 kBuffer = 16 * 1024;
@@ -67,9 +68,9 @@ void limitFileSize() {
     QCOMPARE(setrlimit(RLIMIT_FSIZE, &limit), 0);
 }
 
-// From here on the files of the folder take every write and drop it, and fail at their sync and close; the child of
-// such a row has the stand-in preloaded.
-void refuseAtSync(const QString& folder) {
+// From here on the files of the folder take every write and drop it, and are refused when they are synced or closed,
+// as the row's fault says; the child of such a row has the stand-in preloaded.
+void refuseLate(const QString& folder) {
     QVERIFY2(qEnvironmentVariableIsSet("LD_PRELOAD"), "the stand-in of the refusing disk is not loaded");
     qputenv("OVQT_REFUSING_FOLDER", QFile::encodeName(QFileInfo(folder).canonicalFilePath()));
 }
@@ -111,7 +112,9 @@ private slots:
                                   "benchmark summary", "surface picture", "variable view picture",
                                   "Preferences",       "settings"};
         for (const QString& caller : callers) {
-            for (const QString& fault : {kSizeLimit, kLateRefusal, QString()}) {
+            for (const QString& fault :
+                 {kSizeLimit, kLateRefusal + "sync, EDQUOT", kLateRefusal + "sync, EIO", kLateRefusal + "sync, ENOSPC",
+                  kLateRefusal + "close, EDQUOT", kLateRefusal + "close, EIO", QString()}) {
                 for (bool large : {false, true}) {
                     const QString tag =
                         caller + (large ? ", large" : ", small") + (fault.isEmpty() ? QString() : ", " + fault);
@@ -127,7 +130,7 @@ private slots:
         QFETCH(QString, fault);
         const bool limited = !fault.isEmpty();
         if (limited && !qEnvironmentVariableIsSet(kChildVariable)) {
-            runInChild(fault == kLateRefusal);
+            runInChild(fault);
             return;
         }
 
@@ -150,7 +153,7 @@ private slots:
             const Box& expected = limited ? failure : success;
             if (!expected.title.isEmpty()) responder.answer(expected.title, Button::Ok);
             if (fault == kSizeLimit) limitFileSize();
-            if (fault == kLateRefusal) refuseAtSync(faultyFolder);
+            if (fault.startsWith(kLateRefusal)) refuseLate(faultyFolder);
         };
         // Sizes on either side of the save file's buffer.
         const int size = large ? 20000 : 2000;
@@ -370,7 +373,7 @@ private slots:
         QFETCH(bool, limited);
         QFETCH(QString, header);
         if (limited && !qEnvironmentVariableIsSet(kChildVariable)) {
-            runInChild(false);
+            runInChild(kSizeLimit);
             return;
         }
         QTemporaryDir folder;
@@ -408,16 +411,22 @@ private slots:
     }
 
 private:
-    // Runs the current row in a child process, which puts its fault in place itself; with the stand-in of a disk that
-    // refuses files at their sync preloaded when asked.
-    void runInChild(bool refusingDisk) {
+    // Runs the current row in a child process, which puts its fault in place itself; a file refused late, with the
+    // stand-in of such a disk preloaded, which must have refused a file as the fault says.
+    void runInChild(const QString& fault) {
+        QTemporaryDir reportFolder;
+        const QString report = reportFolder.filePath("report");
         QProcess process;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(kChildVariable, "1");
-        if (refusingDisk) {
+        const QStringList refusal = fault.mid(kLateRefusal.size()).split(", ");
+        if (fault.startsWith(kLateRefusal)) {
             environment.insert("LD_PRELOAD", OVQT_LATE_REFUSAL);
             // Preloaded ahead of a sanitizer's runtime, which the sanitized program links itself.
             environment.insert("ASAN_OPTIONS", environment.value("ASAN_OPTIONS") + ":verify_asan_link_order=0");
+            environment.insert("OVQT_REFUSING_AT", refusal.value(0));
+            environment.insert("OVQT_REFUSING_ERROR", refusal.value(1));
+            environment.insert("OVQT_PROBE_REPORT", report);
         }
         process.setProcessEnvironment(environment);
         process.setProcessChannelMode(QProcess::MergedChannels);
@@ -426,6 +435,11 @@ private:
         QVERIFY(process.waitForFinished(120000));
         const QByteArray output = process.readAll();
         QVERIFY2(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0, output.constData());
+        if (fault.startsWith(kLateRefusal)) {
+            const QByteArray told = bytesOf(report);
+            QVERIFY2(told.contains("failed the " + refusal.value(0).toLatin1() + " of descriptor"),
+                     ("the disk did not refuse a file at its " + refusal.value(0).toLatin1() + ": " + told).constData());
+        }
     }
 };
 
