@@ -132,9 +132,15 @@ private slots:
         FileSizeLimitedProcess process(400);
         process.setProcessEnvironment(environment);
         process.start(OVQT_EXECUTABLE, {engine});
-        QVERIFY(process.waitForFinished(30000));
+        // Starting, saving and quitting may take long on a loaded machine: the bound is that of a program that hangs.
+        const bool finished = process.waitForFinished(int(ovqt::test::kFrozenMilliseconds));
+        if (!finished) {
+            process.kill();
+            process.waitForFinished(5000);
+        }
         const QString out = QString::fromUtf8(process.readAllStandardOutput());
         const QString err = QString::fromUtf8(process.readAllStandardError());
+        QVERIFY2(finished, qPrintable("the program did not end: " + out + err));
         QVERIFY2(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0,
                  qPrintable(out + err + QString::number(process.exitCode())));
         QVERIFY2(out.contains("saving\nbox: Error\n") && out.contains("File could not be saved.") &&
