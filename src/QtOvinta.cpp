@@ -49,6 +49,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
@@ -527,6 +528,20 @@ void QtOvinta::restoreWindowGeometry() {
     } else {
         setWindowState(Qt::WindowActive);
     }
+    notePlaceTaken();
+    // The platform may still move the window to fit its frame once it is shown.
+    QTimer::singleShot(0, this, &QtOvinta::notePlaceTaken);
+}
+
+void QtOvinta::notePlaceTaken() {
+    // A place made of defaults taken while the settings could not be read is no more the user's than they are.
+    Settings settings;
+    const QRect placed = geometry();
+    settings.noteTakenAs("windowX", placed.x());
+    settings.noteTakenAs("windowY", placed.y());
+    settings.noteTakenAs("windowWidth", placed.width());
+    settings.noteTakenAs("windowHeight", placed.height());
+    settings.noteTakenAs("windowState", static_cast<int>(windowState()));
 }
 
 void QtOvinta::saveWindowGeometry() {

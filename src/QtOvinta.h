@@ -114,6 +114,8 @@ private:
     void storeRecentLocation(const QString& path);
     // Pops the tool bar's menu up beside its button and returns at once.
     void popUpMenu(const QString& buttonName);
+    // Tells the settings where the window stands, where that came of defaults taken while they could not be read.
+    void notePlaceTaken();
 
     MenuToolBar* _menuToolBar = nullptr;
     EngineController* _engineController = nullptr;

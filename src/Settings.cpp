@@ -245,6 +245,11 @@ struct Cache {
     // By file, the keys this session changed while the file could not be read: the file keeps its own values of them,
     // which the session did not see when it changed them.
     QHash<QString, QSet<QString>> heldBack;
+    // By file, the keys whose default the session took while the file could not be read, or while it ran on a folder
+    // of its own, with the values it came to hold for them that way: the default, and what a window made of it (a
+    // size fitted to the screen). While the session's value is one of these, it is no choice of the user's, and the
+    // file keeps its own value of the key.
+    QHash<QString, QHash<QString, QVariantList>> taken;
 };
 
 Cache& cache() {
@@ -473,6 +478,7 @@ bool writeSettings(QIODevice& device, const Map& sessionValues) {
         last.unread.remove(path);
         last.reported.remove(path);
         last.heldBack.remove(path);
+        last.taken.remove(path);
     }
     if (last.unread.contains(path)) {
         // Qt holds none of the file's keys: writing would lose them. The session's values stay in memory.
@@ -486,9 +492,16 @@ bool writeSettings(QIODevice& device, const Map& sessionValues) {
         }
         return false;
     }
+    QSet<QString> held = last.heldBack.value(path);
+    const auto taken = last.taken.constFind(path);
+    if (taken != last.taken.cend()) {
+        for (auto it = sessionValues.cbegin(); it != sessionValues.cend(); ++it) {
+            const auto took = taken->constFind(normalizedKey(it.key()));
+            if (took != taken->cend() && took->contains(it.value())) held.insert(took.key());
+        }
+    }
     const auto inFile = last.files.constFind(path);
-    const Map values =
-        withHeldBack(sessionValues, last.heldBack.value(path), inFile != last.files.cend() ? inFile->values : Map());
+    const Map values = withHeldBack(sessionValues, held, inFile != last.files.cend() ? inFile->values : Map());
     QMap<QString, Map> sections;
     for (auto it = values.cbegin(); it != values.cend(); ++it) {
         const int slash = it.key().indexOf('/');
@@ -535,14 +548,24 @@ QStringList filesRead() {
     return files;
 }
 
-// The format of the user's settings: Qt's INI text, read and written by the functions above. Where one of the
-// files it reads is not a regular file (a FIFO, a device, a folder, a link to one), the format of a folder of this
-// run alone: Qt would block opening a FIFO nobody writes, read a device without end, and replace the node with a
-// file of its own when it saves.
+// The format of the user's file and that of a folder of this run standing in for it: Qt's INI text, read and written
+// by the functions above. Each is registered once; the file keeps the name and text of Qt's INI format.
+QSettings::Format userFormat() {
+    static const QSettings::Format format = QSettings::registerFormat("ini", &readSettings, &writeSettings);
+    return format;
+}
+
+QSettings::Format substituteFormat() {
+    static const QSettings::Format format = QSettings::registerFormat("ini", &readSettings, &writeSettings);
+    return format;
+}
+
+// The format of the user's settings. Where one of the files it reads is not a regular file (a FIFO, a device, a
+// folder, a link to one), the format of a folder of this run alone: Qt would block opening a FIFO nobody writes, read a
+// device without end, and replace the node with a file of its own when it saves.
 QSettings::Format formatInUse() {
-    // Registered once; the file keeps the name and text of Qt's INI format.
-    static const QSettings::Format user = QSettings::registerFormat("ini", &readSettings, &writeSettings);
-    static const QSettings::Format substitute = QSettings::registerFormat("ini", &readSettings, &writeSettings);
+    const QSettings::Format user = userFormat();
+    const QSettings::Format substitute = substituteFormat();
     const QStringList files = filesRead();
     const auto unusable = std::find_if(files.cbegin(), files.cend(), [](const QString& file) {
         const QFileInfo info(file);
@@ -578,6 +601,16 @@ QSettings::Format formatInUse() {
     return substitute;
 }
 
+// The file whose keys the settings' reads stand for: the user's, also while a folder of this run stands in for it.
+QString userFileOf(const QSettings& settings) {
+    return settings.format() == substituteFormat() ? Settings::userFile() : settings.fileName();
+}
+
+// The key in the settings' group, as Qt looks it up.
+QString fullKey(const QSettings& settings, const QString& key) {
+    return normalizedKey(settings.group().isEmpty() ? key : settings.group() + '/' + key);
+}
+
 }  // namespace
 
 namespace detail {
@@ -602,23 +635,43 @@ Settings::Settings()
 }
 
 void Settings::setValue(const QString& key, const QVariant& value) {
-    noteChange(key);
+    noteChange(key, &value);
     QSettings::setValue(key, value);
 }
 
 void Settings::remove(const QString& key) {
-    noteChange(key);
+    noteChange(key, nullptr);
     QSettings::remove(key);
 }
 
-void Settings::noteChange(const QString& key) {
-    const QString changed = normalizedKey(group().isEmpty() ? key : group() + '/' + key);
+void Settings::noteTakenAs(const QString& key, const QVariant& value) {
+    Cache& last = cache();
+    const std::lock_guard<std::mutex> lock(last.mutex);
+    const auto taken = last.taken.find(userFileOf(*this));
+    if (taken == last.taken.end()) return;
+    const auto took = taken->find(fullKey(*this, key));
+    if (took != taken->end() && !took->contains(value)) took->append(value);
+}
+
+void Settings::noteChange(const QString& key, const QVariant* value) {
+    const QString changed = fullKey(*this, key);
     Cache& last = cache();
     const std::lock_guard<std::mutex> lock(last.mutex);
     if (last.unread.contains(fileName())) {
         last.heldBack[fileName()].insert(changed);
     } else if (last.heldBack.contains(fileName())) {
         last.heldBack[fileName()].remove(changed);
+    }
+    const auto taken = last.taken.find(userFileOf(*this));
+    if (taken == last.taken.end()) return;
+    // A value the session took, set again (a window storing what it shows), is no change of the user's; another
+    // value is, and so is a removal, of the key or of its group.
+    if (value != nullptr) {
+        if (!taken->value(changed).contains(*value)) taken->remove(changed);
+        return;
+    }
+    for (auto it = taken->begin(); it != taken->end();) {
+        it = it.key() == changed || it.key().startsWith(changed + '/') || changed.isEmpty() ? taken->erase(it) : ++it;
     }
 }
 
@@ -639,12 +692,18 @@ QVariant Settings::valueOrStoreDefault(const QString& key, const QVariant& defau
 
 QVariant Settings::valueOrStoreDefault(QSettings& settings, const QString& key, const QVariant& defaultValue) {
     const QVariant value = settings.value(key, QVariant());
-    if (value.isNull()) {
-        // A key missing because the file could not be read may well be in the file: its default never replaces it.
-        if (settings.status() != QSettings::AccessError && !isUnread(settings)) settings.setValue(key, defaultValue);
-        return defaultValue;
+    if (!value.isNull()) return value;
+    const bool unread = settings.status() == QSettings::AccessError || isUnread(settings);
+    if (unread || settings.format() == substituteFormat()) {
+        // A key missing because the user's file could not be read may well be in the file: neither its default nor
+        // what the session makes of it replaces the file's value later.
+        Cache& last = cache();
+        const std::lock_guard<std::mutex> lock(last.mutex);
+        QVariantList& took = last.taken[userFileOf(settings)][fullKey(settings, key)];
+        if (!took.contains(defaultValue)) took.append(defaultValue);
     }
-    return value;
+    if (!unread) settings.setValue(key, defaultValue);
+    return defaultValue;
 }
 
 double Settings::number(const QString& key, const QVariant& defaultValue) {

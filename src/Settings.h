@@ -23,12 +23,19 @@ public:
 
     // Sets or removes the key as QSettings does. A change made while the file could not be read lasts for this
     // session only, the file keeping its own value of the key, unless the key is changed again once the file read.
+    // Setting a key to a value the session took while the file could not be read changes nothing in the file.
     void setValue(const QString& key, const QVariant& value);
     void remove(const QString& key);
 
+    // Tells that the session holds the value for a key whose default it took while the file could not be read (a
+    // window fitted the default to the screen): like the default, the value replaces nothing in the file until the
+    // user changes it. Nothing for any other key.
+    void noteTakenAs(const QString& key, const QVariant& value);
+
     // The key's value; a missing key (or one that reads as null) is first written with the default, and the
-    // default is returned. No type check is made: the caller converts. While the file could not be read, the default
-    // is returned and not written.
+    // default is returned. No type check is made: the caller converts. While the file could not be read (or a folder
+    // of this run stands in for it), the default is returned and not written to the user's file; while the session's
+    // value of the key stays that default (or a value made of it), the file keeps its own.
     QVariant valueOrStoreDefault(const QString& key, const QVariant& defaultValue);
     static QVariant valueOrStoreDefault(QSettings& settings, const QString& key, const QVariant& defaultValue);
 
@@ -41,7 +48,8 @@ public:
     double boundedReal(const QString& key, const QVariant& defaultValue, double minimum, double maximum);
 
 private:
-    void noteChange(const QString& key);
+    // Notes the change of the key to the value, or its removal (null).
+    void noteChange(const QString& key, const QVariant* value);
     static bool isUnread(const QSettings& settings);
 };
 

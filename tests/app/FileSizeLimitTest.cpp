@@ -437,8 +437,9 @@ private:
         QVERIFY2(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0, output.constData());
         if (fault.startsWith(kLateRefusal)) {
             const QByteArray told = bytesOf(report);
-            QVERIFY2(told.contains("failed the " + refusal.value(0).toLatin1() + " of descriptor"),
-                     ("the disk did not refuse a file at its " + refusal.value(0).toLatin1() + ": " + told).constData());
+            const QByteArray at = refusal.value(0).toLatin1();
+            QVERIFY2(told.contains("failed the " + at + " of descriptor"),
+                     ("the disk did not refuse a file at its " + at + ": " + told).constData());
         }
     }
 };

@@ -1,5 +1,8 @@
 // The settings file: its place, stored defaults, conversions and writes through short-lived objects.
+#include "MenuToolBar.h"
+#include "QtOvinta.h"
 #include "Settings.h"
+#include "Surface.h"
 
 #include "support/LongWork.h"
 #include "support/TestMain.h"
@@ -10,9 +13,16 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QProcess>
+#include <QPushButton>
 #include <QRect>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
+#include <QToolBar>
+
+#include "ov/Engine.h"
+#include "ov/variable/InputVariable.h"
+#include "ov/variable/OutputVariable.h"
 
 #include <algorithm>
 #include <atomic>
@@ -36,6 +46,7 @@
 #include <unistd.h>
 
 using namespace std::chrono_literals;
+using ovqt::test::child;
 
 namespace {
 
@@ -979,6 +990,83 @@ private slots:
         QCOMPARE(read, expected);
         // The session goes on with what it set, as it told.
         QCOMPARE(ovqt::Settings().value("Surface/contourSize").toInt(), 256);
+    }
+
+    // What the main window and a tool window took as their state while the file could not be read (its first read
+    // failing partway, or a FIFO at its path) is no choice of the user's: once the file reads again and is changed from
+    // outside, closing the window and generating a surface leave every key of the user's file with its value, and
+    // the outside key. What the user changes after the file reads again lands.
+    void windowStateTakenWhileUnreadKeepsTheUsers_data() {
+        QTest::addColumn<bool>("fifo");
+        QTest::addColumn<QString>("change");
+        for (const bool fifo : {false, true}) {
+            for (const char* change : {"nothing", "tool bar moved", "window resized", "surface width"}) {
+                QTest::addRow("%s, %s", fifo ? "a FIFO at the path" : "the read failing partway", change)
+                    << fifo << QString(change);
+            }
+        }
+    }
+    void windowStateTakenWhileUnreadKeepsTheUsers() {
+        QFETCH(bool, fifo);
+        QFETCH(QString, change);
+        if (!inChild()) {
+            runRowInChild({}, fifo ? QMap<QString, QString>() : preloading(OVQT_READ_FAILURE));
+            return;
+        }
+        const QString path = ovqt::test::settingsPath();
+        // Longer than the part a failing disk gives, with a window state and a surface size other than the defaults.
+        QByteArray text =
+            "[General]\nconfirmQuit=false\ncheckForUpdates=false\ndecimals=6\ntoolBarPosition=right\n"
+            "windowHeight=502\nwindowState=0\nwindowWidth=700\nwindowX=40\nwindowY=30\n\n[Surface]\nheight=120\n"
+            "width=100\n\n[Recent]\n";
+        for (int i = 0; text.size() < 1000; ++i) text += QByteArray::number(i) + "=/home/user/controller.ovl\n";
+        ovqt::test::writeBytes(path, text);
+        if (fifo) {
+            QVERIFY(QFile::remove(path));
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else {
+            qputenv("OVQT_FAILING_FILE", QFile::encodeName(QFileInfo(path).canonicalFilePath()));
+            qputenv("OVQT_FAILING_AFTER", "400");
+        }
+        ov::Engine engine;
+        engine.addInputVariable(new ov::InputVariable("a", 0, 1));
+        engine.addInputVariable(new ov::InputVariable("b", 0, 1));
+        engine.addOutputVariable(new ov::OutputVariable("z", 0, 1));
+        ovqt::QtOvinta window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        ovqt::Surface surface;
+        surface.setEngine(&engine);
+        QToolBar* bar = window.menuToolBar()->toolBar();
+        QVERIFY2(window.toolBarArea(bar) == Qt::LeftToolBarArea && window.width() != 700 &&
+                     child<QSpinBox>(surface, "sbx_width")->value() == 256,
+                 "the file was read: its fault was not in place");
+
+        // The disk recovers, or the file is put back, and another program adds a key.
+        qunsetenv("OVQT_FAILING_FILE");
+        if (fifo) QVERIFY(QFile::remove(path));
+        ovqt::test::writeBytes(path, text + "\n[Extra]\nadded=1\n");
+        QVariantMap expected = ovqt::test::freshlyRead(path);
+        if (change == "tool bar moved") {
+            window.addToolBar(Qt::TopToolBarArea, bar);
+            expected.insert("toolBarPosition", "top");
+        } else if (change == "window resized") {
+            window.resize(720, 540);
+            expected.insert("windowWidth", "720");
+            expected.insert("windowHeight", "540");
+        } else if (change == "surface width") {
+            child<QSpinBox>(surface, "sbx_width")->setValue(16);
+            expected.insert("Surface/width", "16");
+        }
+        child<QPushButton>(surface, "btn_generate")->click();
+        QVERIFY(window.close());
+
+        const QVariantMap read = ovqt::test::freshlyRead(path);
+        for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
+            QVERIFY2(read.value(it.key()) == it.value(),
+                     qPrintable(it.key() + " is " + read.value(it.key()).toString() + ", not " + it.value().toString() +
+                                "; the file holds:\n" + QString::fromUtf8(ovqt::test::bytesOf(path))));
+        }
     }
 
     // A key written by hand that Qt's writer names otherwise than its lookup ("a//b", "/lead", a key of no name, a key
