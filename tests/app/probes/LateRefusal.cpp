@@ -95,17 +95,13 @@ void markWritten(int fd) {
     }
 }
 
-bool isWritten(int fd) {
-    struct stat status = {};
-    if (!identify(fd, &status)) return false;
+bool isWritten(const struct stat& status) {
     const Lock lock;
     return find(status) != nullptr;
 }
 
 // Whether the file is refused now: once after it was written.
-bool takeRefusal(int fd) {
-    struct stat status = {};
-    if (!identify(fd, &status)) return false;
+bool takeRefusal(const struct stat& status) {
     const Lock lock;
     File* file = find(status);
     if (file == nullptr || file->told) return false;
@@ -125,7 +121,8 @@ void forgetIfClosed(const struct stat& closed) {
 
 // Fails the sync of a written file, as the full file system does; the uploading one takes it and does nothing.
 bool refusesSync(int fd) {
-    if (refusesAtClose() || !takeRefusal(fd)) return false;
+    struct stat status = {};
+    if (refusesAtClose() || !identify(fd, &status) || !takeRefusal(status)) return false;
     ovqt::probe::tell("failed the sync of descriptor %d\n", fd);
     errno = refusal();
     return true;
@@ -147,8 +144,8 @@ extern "C" int fdatasync(int fd) { return refusesSync(fd) ? -1 : real<int (*)(in
 
 extern "C" int close(int fd) {
     struct stat status = {};
-    const bool written = isWritten(fd) && identify(fd, &status);
-    const bool failing = written && takeRefusal(fd);
+    const bool written = identify(fd, &status) && isWritten(status);
+    const bool failing = written && takeRefusal(status);
     const int closed = real<int (*)(int)>("close")(fd);
     if (written) forgetIfClosed(status);
     if (!failing || closed != 0) return closed;
