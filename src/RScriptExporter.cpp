@@ -40,9 +40,9 @@ namespace ovqt {
 
 namespace {
 
-// The stored colour, or the application's own when the text names none.
-QColor colorSetting(const QString& key, const QColor& fallback) {
-    const QColor color(Settings().valueOrStoreDefault(key, fallback.name()).toString());
+// The stored colour, or the application's own (the setting fallbackKey) when the text names none.
+QColor colorSetting(const QString& key, const QColor& fallback, const char* fallbackKey) {
+    const QColor color(Settings().valueOrStoreDefault(key, fallback.name(), fallbackKey).toString());
     return color.isValid() ? color : fallback;
 }
 
@@ -75,9 +75,12 @@ RScriptExporter::RScriptExporter(QWidget* parent) : QWidget(parent), _engine("")
         _ui->cbx_inputB->setMaximumWidth(screen->availableGeometry().width() / 3);
     }
 
-    _ui->skins->setMinimumColor(colorSetting("ImEx/RScriptExporter.minimumColor", Operation::minimumColor()));
-    _ui->skins->setMaximumColor(colorSetting("ImEx/RScriptExporter.maximumColor", Operation::maximumColor()));
-    _ui->skins->setActiveColor(colorSetting("ImEx/RScriptExporter.contourColor", Operation::selectedColor()));
+    _ui->skins->setMinimumColor(
+        colorSetting("ImEx/RScriptExporter.minimumColor", Operation::minimumColor(), "GraphicVariable/minimumColor"));
+    _ui->skins->setMaximumColor(
+        colorSetting("ImEx/RScriptExporter.maximumColor", Operation::maximumColor(), "GraphicVariable/maximumColor"));
+    _ui->skins->setActiveColor(
+        colorSetting("ImEx/RScriptExporter.contourColor", Operation::selectedColor(), "GraphicVariable/selectedColor"));
     if (auto* contourButton = _ui->skins->findChild<QAbstractButton*>("btn_active_color")) {
         contourButton->setText("contour");
         contourButton->setToolTip("contour color");

@@ -242,14 +242,15 @@ struct Cache {
     // keys alone at its next write.
     QSet<QString> unread;
     QSet<QString> reported;
-    // By file, the keys this session changed while the file could not be read: the file keeps its own values of them,
-    // which the session did not see when it changed them.
-    QHash<QString, QSet<QString>> heldBack;
-    // By file, the keys whose default the session took while the file could not be read, or while it ran on a folder
-    // of its own, with the values it came to hold for them that way: the default, and what a window made of it (a
-    // size fitted to the screen). While the session's value is one of these, it is no choice of the user's, and the
-    // file keeps its own value of the key.
-    QHash<QString, QHash<QString, QVariantList>> taken;
+    // By file, each key the session held a value for while the file could not be read (for the user's file, also
+    // while a folder of this run stood in for it), with every value it held: stored by any code, taken as a default,
+    // or made of one by a window (a size fitted to the screen). None of them is a choice of the user's, nor is the
+    // file's own value: set again once the file reads, the key stays held, and the file keeps its own value of it.
+    // Another value, or a removal, ends the hold.
+    QHash<QString, QHash<QString, QVariantList>> held;
+    // By file, the groups the session removed while the file could not be read ("" for every key): the file keeps
+    // its values of the keys in them, but of those set to another value or removed since the file read, by group.
+    QHash<QString, QHash<QString, QSet<QString>>> removedWhileUnread;
 };
 
 Cache& cache() {
@@ -325,6 +326,31 @@ bool readsBackAs(const QVariant& read, const QVariant& written) {
     if (read.userType() == QMetaType::QStringList)
         return written.canConvert<QStringList>() && read.toStringList() == written.toStringList();
     return !read.isValid() && written.canConvert<QVariantList>() && written.toList().isEmpty();
+}
+
+// Whether the two values come to the same in the file: Qt writes a text, a number or a truth value as its text and
+// reads it back as that text, a list of one text as that text; other values only as themselves.
+bool sameInFile(const QVariant& one, const QVariant& other) {
+    if (one.userType() == other.userType()) return one == other || streamed(one) == streamed(other);
+    const auto asText = [](const QVariant& value) -> std::optional<QString> {
+        switch (value.userType()) {
+            case QMetaType::QString:
+            case QMetaType::Int:
+            case QMetaType::UInt:
+            case QMetaType::LongLong:
+            case QMetaType::ULongLong:
+            case QMetaType::Bool:
+            case QMetaType::Double:
+                return value.toString();
+            case QMetaType::QStringList:
+                if (value.toStringList().size() == 1) return value.toStringList().first();
+                return std::nullopt;
+            default:
+                return std::nullopt;
+        }
+    };
+    const std::optional<QString> oneText = asText(one);
+    return oneText && oneText == asText(other);
 }
 
 // The key as Qt's reader gives it back from Qt's writer: a key that starts with a slash goes to the keys without a
@@ -447,27 +473,43 @@ bool sameValues(const Map& one, const Map& other) {
     return true;
 }
 
-// The text Qt's INI writer gives the values: its sections in its order, keys without a group first and the others
-// by name, a blank line between two; each section's text is Qt's own, made anew only when its values changed.
-// The values with those of the keys held back as the file holds them (none where it holds none).
-Map withHeldBack(const Map& values, const QSet<QString>& held, const Map& inFile) {
-    if (held.isEmpty()) return values;
-    const auto isHeld = [&held](const QString& key) {
-        const QString normalized = normalizedKey(key);
-        return std::any_of(held.cbegin(), held.cend(), [&normalized](const QString& group) {
-            return normalized == group || normalized.startsWith(group + '/');
-        });
-    };
+// Whether the key lies in the group: is it, or lies under it; every key lies in "".
+bool liesIn(const QString& key, const QString& group) {
+    return group.isEmpty() || key == group || key.startsWith(group + '/');
+}
+
+// Whether the file keeps its own value of the key (none where it has none) whatever the session holds.
+bool isHeldBack(const Cache& last, const QString& path, const QString& key) {
+    const QString normalized = normalizedKey(key);
+    const auto held = last.held.constFind(path);
+    if (held != last.held.cend() && held->contains(normalized)) return true;
+    const auto removed = last.removedWhileUnread.constFind(path);
+    if (removed == last.removedWhileUnread.cend()) return false;
+    const auto isChangedSince = [&normalized](const QString& changed) { return liesIn(normalized, changed); };
+    for (auto group = removed->cbegin(); group != removed->cend(); ++group) {
+        if (liesIn(normalized, group.key()) && std::none_of(group->cbegin(), group->cend(), isChangedSince))
+            return true;
+    }
+    return false;
+}
+
+// The session's values for the file, with those of the keys held back as the file holds them.
+Map withHeldBack(const Map& values, const Cache& last, const QString& path) {
+    if (!last.held.contains(path) && !last.removedWhileUnread.contains(path)) return values;
+    const auto read = last.files.constFind(path);
+    const Map inFile = read != last.files.cend() ? read->values : Map();
     Map kept;
     for (auto it = values.cbegin(); it != values.cend(); ++it) {
-        if (!isHeld(it.key())) kept.insert(it.key(), it.value());
+        if (!isHeldBack(last, path, it.key())) kept.insert(it.key(), it.value());
     }
     for (auto it = inFile.cbegin(); it != inFile.cend(); ++it) {
-        if (isHeld(it.key())) kept.insert(it.key(), it.value());
+        if (isHeldBack(last, path, it.key())) kept.insert(it.key(), it.value());
     }
     return kept;
 }
 
+// The text Qt's INI writer gives the values: its sections in its order, keys without a group first and the others
+// by name, a blank line between two; each section's text is Qt's own, made anew only when its values changed.
 bool writeSettings(QIODevice& device, const Map& sessionValues) {
     const QString path = fileNameOf(device);
     Cache& last = cache();
@@ -477,8 +519,8 @@ bool writeSettings(QIODevice& device, const Map& sessionValues) {
         // or tell what the file holds.
         last.unread.remove(path);
         last.reported.remove(path);
-        last.heldBack.remove(path);
-        last.taken.remove(path);
+        last.held.remove(path);
+        last.removedWhileUnread.remove(path);
     }
     if (last.unread.contains(path)) {
         // Qt holds none of the file's keys: writing would lose them. The session's values stay in memory.
@@ -492,16 +534,7 @@ bool writeSettings(QIODevice& device, const Map& sessionValues) {
         }
         return false;
     }
-    QSet<QString> held = last.heldBack.value(path);
-    const auto taken = last.taken.constFind(path);
-    if (taken != last.taken.cend()) {
-        for (auto it = sessionValues.cbegin(); it != sessionValues.cend(); ++it) {
-            const auto took = taken->constFind(normalizedKey(it.key()));
-            if (took != taken->cend() && took->contains(it.value())) held.insert(took.key());
-        }
-    }
-    const auto inFile = last.files.constFind(path);
-    const Map values = withHeldBack(sessionValues, held, inFile != last.files.cend() ? inFile->values : Map());
+    const Map values = withHeldBack(sessionValues, last, path);
     QMap<QString, Map> sections;
     for (auto it = values.cbegin(); it != values.cend(); ++it) {
         const int slash = it.key().indexOf('/');
@@ -611,6 +644,73 @@ QString fullKey(const QSettings& settings, const QString& key) {
     return normalizedKey(settings.group().isEmpty() ? key : settings.group() + '/' + key);
 }
 
+bool isUnread(const QSettings& settings) {
+    Cache& last = cache();
+    const std::lock_guard<std::mutex> lock(last.mutex);
+    return last.unread.contains(settings.fileName());
+}
+
+bool holdsAlike(const QVariantList& values, const QVariant& value) {
+    return std::any_of(values.cbegin(), values.cend(),
+                       [&value](const QVariant& held) { return sameInFile(held, value); });
+}
+
+void addValue(QVariantList& values, const QVariant& value) {
+    if (!holdsAlike(values, value)) values.append(value);
+}
+
+// Notes a store of the key (in full, as Qt looks it up) with the value, or its removal (null), in the settings layer
+// that every write passes. While the user's file could not be read, or a folder of this run stands in for it, the value
+// is one the session held; once the file reads, a value it held, or the file's own, set again is no choice of the
+// user's, and another value or a removal ends the hold.
+void noteStore(const QSettings& settings, const QString& stored, const QVariant* value) {
+    const QString file = userFileOf(settings);
+    Cache& last = cache();
+    const std::lock_guard<std::mutex> lock(last.mutex);
+    if (last.unread.contains(settings.fileName()) || settings.format() == substituteFormat()) {
+        if (value != nullptr) {
+            addValue(last.held[file][stored], *value);
+        } else {
+            // Removed anew, the group is held whole again.
+            last.removedWhileUnread[file][stored].clear();
+        }
+        return;
+    }
+    const auto held = last.held.find(file);
+    const auto removed = last.removedWhileUnread.find(file);
+    if (held == last.held.end() && removed == last.removedWhileUnread.end()) return;
+    if (value != nullptr) {
+        const auto read = last.files.constFind(file);
+        if (read != last.files.cend()) {
+            const auto own = read->values.constFind(stored);
+            if (own != read->values.cend() && sameInFile(*own, *value)) return;
+        }
+        if (held != last.held.end()) {
+            const auto values = held->find(stored);
+            if (values != held->end() && !holdsAlike(*values, *value)) held->erase(values);
+        }
+        if (removed != last.removedWhileUnread.end()) {
+            for (auto it = removed->begin(); it != removed->end(); ++it) {
+                if (liesIn(stored, it.key())) it->insert(stored);
+            }
+        }
+        return;
+    }
+    if (held != last.held.end()) {
+        for (auto it = held->begin(); it != held->end();) it = liesIn(it.key(), stored) ? held->erase(it) : ++it;
+    }
+    if (removed != last.removedWhileUnread.end()) {
+        for (auto it = removed->begin(); it != removed->end();) {
+            if (liesIn(it.key(), stored)) {
+                it = removed->erase(it);
+                continue;
+            }
+            if (liesIn(stored, it.key())) it->insert(stored);
+            ++it;
+        }
+    }
+}
+
 }  // namespace
 
 namespace detail {
@@ -635,50 +735,27 @@ Settings::Settings()
 }
 
 void Settings::setValue(const QString& key, const QVariant& value) {
-    noteChange(key, &value);
+    noteStore(*this, fullKey(*this, key), &value);
     QSettings::setValue(key, value);
 }
 
 void Settings::remove(const QString& key) {
-    noteChange(key, nullptr);
+    noteStore(*this, fullKey(*this, key), nullptr);
     QSettings::remove(key);
+}
+
+void Settings::clear() {
+    noteStore(*this, QString(), nullptr);
+    QSettings::clear();
 }
 
 void Settings::noteTakenAs(const QString& key, const QVariant& value) {
     Cache& last = cache();
     const std::lock_guard<std::mutex> lock(last.mutex);
-    const auto taken = last.taken.find(userFileOf(*this));
-    if (taken == last.taken.end()) return;
-    const auto took = taken->find(fullKey(*this, key));
-    if (took != taken->end() && !took->contains(value)) took->append(value);
-}
-
-void Settings::noteChange(const QString& key, const QVariant* value) {
-    const QString changed = fullKey(*this, key);
-    Cache& last = cache();
-    const std::lock_guard<std::mutex> lock(last.mutex);
-    if (last.unread.contains(fileName())) {
-        last.heldBack[fileName()].insert(changed);
-    } else if (last.heldBack.contains(fileName())) {
-        last.heldBack[fileName()].remove(changed);
-    }
-    const auto taken = last.taken.find(userFileOf(*this));
-    if (taken == last.taken.end()) return;
-    // A value the session took, set again (a window storing what it shows), is no change of the user's; another
-    // value is, and so is a removal, of the key or of its group.
-    if (value != nullptr) {
-        if (!taken->value(changed).contains(*value)) taken->remove(changed);
-        return;
-    }
-    for (auto it = taken->begin(); it != taken->end();) {
-        it = it.key() == changed || it.key().startsWith(changed + '/') || changed.isEmpty() ? taken->erase(it) : ++it;
-    }
-}
-
-bool Settings::isUnread(const QSettings& settings) {
-    Cache& last = cache();
-    const std::lock_guard<std::mutex> lock(last.mutex);
-    return last.unread.contains(settings.fileName());
+    const auto held = last.held.find(userFileOf(*this));
+    if (held == last.held.end()) return;
+    const auto values = held->find(fullKey(*this, key));
+    if (values != held->end()) addValue(*values, value);
 }
 
 QString Settings::userFile() {
@@ -687,6 +764,20 @@ QString Settings::userFile() {
 }
 
 QVariant Settings::valueOrStoreDefault(const QString& key, const QVariant& defaultValue) {
+    return valueOrStoreDefault(*this, key, defaultValue);
+}
+
+QVariant Settings::valueOrStoreDefault(const QString& key, const QVariant& defaultValue, const QString& madeOf) {
+    if (value(key).isNull()) {
+        Cache& last = cache();
+        const std::lock_guard<std::mutex> lock(last.mutex);
+        const auto held = last.held.find(userFileOf(*this));
+        if (held != last.held.end()) {
+            const auto source = held->constFind(fullKey(*this, madeOf));
+            if (source != held->cend() && holdsAlike(*source, defaultValue))
+                addValue((*held)[fullKey(*this, key)], defaultValue);
+        }
+    }
     return valueOrStoreDefault(*this, key, defaultValue);
 }
 
@@ -699,10 +790,12 @@ QVariant Settings::valueOrStoreDefault(QSettings& settings, const QString& key, 
         // what the session makes of it replaces the file's value later.
         Cache& last = cache();
         const std::lock_guard<std::mutex> lock(last.mutex);
-        QVariantList& took = last.taken[userFileOf(settings)][fullKey(settings, key)];
-        if (!took.contains(defaultValue)) took.append(defaultValue);
+        addValue(last.held[userFileOf(settings)][fullKey(settings, key)], defaultValue);
     }
-    if (!unread) settings.setValue(key, defaultValue);
+    if (!unread) {
+        noteStore(settings, fullKey(settings, key), &defaultValue);
+        settings.setValue(key, defaultValue);
+    }
     return defaultValue;
 }
 

@@ -21,23 +21,30 @@ public:
     // The path of the user's INI file, whether or not it is the file in use.
     static QString userFile();
 
-    // Sets or removes the key as QSettings does. A change made while the file could not be read lasts for this
-    // session only, the file keeping its own value of the key, unless the key is changed again once the file read.
-    // Setting a key to a value the session took while the file could not be read changes nothing in the file.
+    // Sets or removes the key as QSettings does. A value the session held for the key while the file could not be
+    // read (or a folder of this run stood in for it) is no choice of the user's: set again once the file reads, like
+    // the file's own value, it leaves the file's value of the key as it is. Another value, or a removal, is written
+    // from then on.
     void setValue(const QString& key, const QVariant& value);
     void remove(const QString& key);
+    // Removes every key of the user's file, whatever the group, as remove does one.
+    void clear();
 
-    // Tells that the session holds the value for a key whose default it took while the file could not be read (a
-    // window fitted the default to the screen): like the default, the value replaces nothing in the file until the
-    // user changes it. Nothing for any other key.
+    // Tells that the session holds the value for a key it held while the file could not be read, though no code
+    // stored it (a window fitted a default to the screen): like the values stored, it replaces nothing in the file
+    // when set again. Nothing for any other key.
     void noteTakenAs(const QString& key, const QVariant& value);
 
     // The key's value; a missing key (or one that reads as null) is first written with the default, and the
     // default is returned. No type check is made: the caller converts. While the file could not be read (or a folder
-    // of this run stands in for it), the default is returned and not written to the user's file; while the session's
-    // value of the key stays that default (or a value made of it), the file keeps its own.
+    // of this run stands in for it), the default is returned and not written to the user's file, and it is a value
+    // the session held, as setValue tells.
     QVariant valueOrStoreDefault(const QString& key, const QVariant& defaultValue);
     static QVariant valueOrStoreDefault(QSettings& settings, const QString& key, const QVariant& defaultValue);
+    // As above, for a default made of another key's value (a window's own colour that starts as the term colour):
+    // where that value is one the session held only because the file could not be read, so is the default, and it
+    // replaces nothing in the file until the key is set to another value.
+    QVariant valueOrStoreDefault(const QString& key, const QVariant& defaultValue, const QString& madeOf);
 
     // The key's number, read as valueOrStoreDefault does; a value that is no number (a text, NaN) gives the
     // default. Infinities are numbers.
@@ -46,11 +53,6 @@ public:
     // a value that is no number gives the default. The stored text is left as it is.
     int boundedInt(const QString& key, int defaultValue, int minimum, int maximum);
     double boundedReal(const QString& key, const QVariant& defaultValue, double minimum, double maximum);
-
-private:
-    // Notes the change of the key to the value, or its removal (null).
-    void noteChange(const QString& key, const QVariant* value);
-    static bool isUnread(const QSettings& settings);
 };
 
 namespace detail {

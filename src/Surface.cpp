@@ -52,8 +52,9 @@ int progressOf(int i, int count, int from, int to) {
     return static_cast<int>(scale(i, 0, count - 1, from, to));
 }
 
-QColor colorSetting(const QString& key, const QColor& fallback) {
-    const QColor color(Settings().valueOrStoreDefault(key, fallback.name()).toString());
+// The stored colour, or the application's own (the setting fallbackKey) when the text names none.
+QColor colorSetting(const QString& key, const QColor& fallback, const char* fallbackKey) {
+    const QColor color(Settings().valueOrStoreDefault(key, fallback.name(), fallbackKey).toString());
     return color.isValid() ? color : fallback;
 }
 
@@ -111,9 +112,12 @@ Surface::Surface(QWidget* parent)
     _ui->gridVariablesLayout->removeWidget(_ui->skins);
     _ui->gridVariablesLayout->addWidget(_ui->skins, 3, 1, 1, 2, Qt::AlignHCenter);
 
-    _ui->skins->setMinimumColor(colorSetting("Surface/minimumColor", Operation::minimumColor()));
-    _ui->skins->setMaximumColor(colorSetting("Surface/maximumColor", Operation::maximumColor()));
-    _ui->skins->setActiveColor(colorSetting("Surface/contourColor", Operation::selectedColor()));
+    _ui->skins->setMinimumColor(
+        colorSetting("Surface/minimumColor", Operation::minimumColor(), "GraphicVariable/minimumColor"));
+    _ui->skins->setMaximumColor(
+        colorSetting("Surface/maximumColor", Operation::maximumColor(), "GraphicVariable/maximumColor"));
+    _ui->skins->setActiveColor(
+        colorSetting("Surface/contourColor", Operation::selectedColor(), "GraphicVariable/selectedColor"));
     if (auto* contourButton = _ui->skins->findChild<QAbstractButton*>("btn_active_color")) {
         contourButton->setText("contour");
         contourButton->setToolTip("contour color");

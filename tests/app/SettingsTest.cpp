@@ -1,7 +1,11 @@
 // The settings file: its place, stored defaults, conversions and writes through short-lived objects.
+#include "Colors.h"
 #include "MenuToolBar.h"
+#include "Operation.h"
 #include "QtOvinta.h"
+#include "RScriptExporter.h"
 #include "Settings.h"
+#include "Skins.h"
 #include "Surface.h"
 
 #include "support/LongWork.h"
@@ -19,6 +23,7 @@
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QToolBar>
+#include <QToolButton>
 
 #include "ov/Engine.h"
 #include "ov/variable/InputVariable.h"
@@ -992,15 +997,66 @@ private slots:
         QCOMPARE(ovqt::Settings().value("Surface/contourSize").toInt(), 256);
     }
 
-    // What the main window and a tool window took as their state while the file could not be read (its first read
-    // failing partway, or a FIFO at its path) is no choice of the user's: once the file reads again and is changed from
-    // outside, closing the window and generating a surface leave every key of the user's file with its value, and
-    // the outside key. What the user changes after the file reads again lands.
+    // The settings layer holds back, for every key and every caller, each value the session held while the file could
+    // not be read (stored, or removed with its group), and the file's own value: set again once the file reads,
+    // neither replaces what the file holds, whatever its type. Another value, or a removal, ends the hold.
+    void valuesHeldWhileUnreadStayHeldOnceItReads() {
+        const QByteArray text =
+            "[General]\ndecimals=6\n\n[Simulation]\nclient.port=4321\nserver.port=4000\n\n"
+            "[Surface]\nheight=120\nwidth=100\n";
+        const QString path = ovqt::test::settingsPath();
+        ovqt::test::writeBytes(path, text);
+        {
+            // Room for Qt's own descriptor of the file and no other: the reader can make no file to decode in.
+            const FreeDescriptors limit(1);
+            ovqt::Settings settings;
+            QVERIFY2(!settings.value("decimals").isValid(), "the file was read: the descriptor limit did not hold");
+            settings.setValue("Surface/width", 256);
+            settings.setValue("Surface/width", 300);
+            settings.setValue("decimals", 9);
+            settings.remove("Simulation");
+        }
+        // The file reads again, changed from outside.
+        ovqt::test::writeBytes(path, text + "\n[Extra]\nadded=1\n");
+        {
+            ovqt::Settings settings;
+            settings.setValue("Surface/width", 256);
+            settings.setValue("decimals", 6);
+            settings.setValue("decimals", 9);
+            settings.setValue("Simulation/client.port", 5000);
+        }
+        QVariantMap expected{
+            {"decimals", "6"},    {"Surface/width", "100"},           {"Surface/height", "120"},
+            {"Extra/added", "1"}, {"Simulation/server.port", "4000"}, {"Simulation/client.port", "5000"}};
+        QVERIFY2(ovqt::test::freshlyRead(path) == expected, ovqt::test::bytesOf(path).constData());
+
+        // Ended by another value, the hold does not come back with a value held before.
+        {
+            ovqt::Settings settings;
+            settings.setValue("Surface/width", 64);
+            settings.setValue("Surface/width", 300);
+            settings.remove("decimals");
+            settings.remove("Simulation/server.port");
+        }
+        expected.insert("Surface/width", "300");
+        expected.remove("decimals");
+        expected.remove("Simulation/server.port");
+        QVERIFY2(ovqt::test::freshlyRead(path) == expected, ovqt::test::bytesOf(path).constData());
+    }
+
+    // What the session held while the file could not be read (its first read failing partway, or a FIFO at its path,
+    // from the program's start on) is no choice of the user's: the main window's state, a tool window's values, the
+    // term colours the start fell back to. Once the file reads again and is changed from outside, closing the window,
+    // generating a surface (in a second window too) and opening the Colors window leave every key of the user's file
+    // with its value, and the outside key. What the user changes after the file reads again lands, and so does what a
+    // window stores once the file was emptied, as "Restore defaults" empties it.
     void windowStateTakenWhileUnreadKeepsTheUsers_data() {
         QTest::addColumn<bool>("fifo");
         QTest::addColumn<QString>("change");
         for (const bool fifo : {false, true}) {
-            for (const char* change : {"nothing", "tool bar moved", "window resized", "surface width"}) {
+            for (const char* change :
+                 {"nothing", "tool bar moved", "window resized", "surface width", "surface width and back",
+                  "second surface", "R script exporter opened", "colors opened", "colour picked", "file emptied"}) {
                 QTest::addRow("%s, %s", fifo ? "a FIFO at the path" : "the read failing partway", change)
                     << fifo << QString(change);
             }
@@ -1009,25 +1065,34 @@ private slots:
     void windowStateTakenWhileUnreadKeepsTheUsers() {
         QFETCH(bool, fifo);
         QFETCH(QString, change);
+        // Longer than the part a failing disk gives, with a window state, term colours and a surface size other than
+        // the defaults.
+        QByteArray text =
+            "[General]\nconfirmQuit=false\ncheckForUpdates=false\ndecimals=6\ntoolBarPosition=right\n"
+            "windowHeight=502\nwindowState=0\nwindowWidth=700\nwindowX=40\nwindowY=30\n\n[GraphicVariable]\n"
+            "maximumColor=#abcdef\nminimumColor=#123456\nselectedColor=#00ff99\n\n[Surface]\nheight=120\n"
+            "width=100\n\n[Recent]\n";
+        for (int i = 0; text.size() < 1000; ++i) text += QByteArray::number(i) + "=/home/user/controller.ovl\n";
         if (!inChild()) {
-            runRowInChild({}, fifo ? QMap<QString, QString>() : preloading(OVQT_READ_FAILURE));
+            // The program starts on the fault: its own start takes what it cannot read as defaults.
+            QTemporaryDir folder;
+            const QString path = folder.filePath(
+                QDir(qEnvironmentVariable("XDG_CONFIG_HOME")).relativeFilePath(ovqt::test::settingsPath()));
+            QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+            QMap<QString, QString> variables{{ovqt::test::kGivenConfigFolder, folder.path()}};
+            if (fifo) {
+                QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+            } else {
+                ovqt::test::writeBytes(path, text);
+                variables.insert(preloading(OVQT_READ_FAILURE));
+                variables.insert("OVQT_FAILING_FILE", QFileInfo(path).canonicalFilePath());
+                variables.insert("OVQT_FAILING_AFTER", "400");
+            }
+            runRowInChild({}, variables);
             return;
         }
         const QString path = ovqt::test::settingsPath();
-        // Longer than the part a failing disk gives, with a window state and a surface size other than the defaults.
-        QByteArray text =
-            "[General]\nconfirmQuit=false\ncheckForUpdates=false\ndecimals=6\ntoolBarPosition=right\n"
-            "windowHeight=502\nwindowState=0\nwindowWidth=700\nwindowX=40\nwindowY=30\n\n[Surface]\nheight=120\n"
-            "width=100\n\n[Recent]\n";
-        for (int i = 0; text.size() < 1000; ++i) text += QByteArray::number(i) + "=/home/user/controller.ovl\n";
-        ovqt::test::writeBytes(path, text);
-        if (fifo) {
-            QVERIFY(QFile::remove(path));
-            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
-        } else {
-            qputenv("OVQT_FAILING_FILE", QFile::encodeName(QFileInfo(path).canonicalFilePath()));
-            qputenv("OVQT_FAILING_AFTER", "400");
-        }
+        ovqt::test::ModalResponder responder;
         ov::Engine engine;
         engine.addInputVariable(new ov::InputVariable("a", 0, 1));
         engine.addInputVariable(new ov::InputVariable("b", 0, 1));
@@ -1039,7 +1104,8 @@ private slots:
         surface.setEngine(&engine);
         QToolBar* bar = window.menuToolBar()->toolBar();
         QVERIFY2(window.toolBarArea(bar) == Qt::LeftToolBarArea && window.width() != 700 &&
-                     child<QSpinBox>(surface, "sbx_width")->value() == 256,
+                     child<QSpinBox>(surface, "sbx_width")->value() == 256 &&
+                     ovqt::Operation::minimumColor().name() == "#ffff00",
                  "the file was read: its fault was not in place");
 
         // The disk recovers, or the file is put back, and another program adds a key.
@@ -1047,6 +1113,7 @@ private slots:
         if (fifo) QVERIFY(QFile::remove(path));
         ovqt::test::writeBytes(path, text + "\n[Extra]\nadded=1\n");
         QVariantMap expected = ovqt::test::freshlyRead(path);
+        std::unique_ptr<ovqt::Surface> second;
         if (change == "tool bar moved") {
             window.addToolBar(Qt::TopToolBarArea, bar);
             expected.insert("toolBarPosition", "top");
@@ -1057,8 +1124,40 @@ private slots:
         } else if (change == "surface width") {
             child<QSpinBox>(surface, "sbx_width")->setValue(16);
             expected.insert("Surface/width", "16");
+        } else if (change == "surface width and back") {
+            // The first change ends the hold: the default chosen again is the user's.
+            child<QSpinBox>(surface, "sbx_width")->setValue(16);
+            child<QPushButton>(surface, "btn_generate")->click();
+            child<QSpinBox>(surface, "sbx_width")->setValue(256);
+            expected.insert("Surface/width", "256");
+        } else if (change == "second surface") {
+            second = std::make_unique<ovqt::Surface>();
+            second->setEngine(&engine);
+            QCOMPARE(child<QSpinBox>(*second, "sbx_width")->value(), 100);
+            QCOMPARE(child<QSpinBox>(*second, "sbx_height")->value(), 120);
+            child<QPushButton>(*second, "btn_generate")->click();
+        } else if (change == "R script exporter opened") {
+            // Its colours start as the term colours, which the session fell back to.
+            ovqt::RScriptExporter exporter;
+            exporter.show();
+        } else if (change == "colors opened" || change == "colour picked") {
+            window.onColors();
+            QVERIFY(window.colorsWindow());
+            if (change == "colour picked") {
+                auto* skins = window.colorsWindow()->findChild<ovqt::Skins*>("skins");
+                QVERIFY(skins);
+                skins->setButtonColor(window.colorsWindow()->findChild<QToolButton*>("btn_min_color"),
+                                      QColor("#224466"));
+                expected.insert("GraphicVariable/minimumColor", "#224466");
+            }
+        } else if (change == "file emptied") {
+            ovqt::Operation::writeFile(path, QString());
+            expected = {{"Surface/width", "256"}, {"Surface/height", "256"}};
+            // The defaults ask before quitting.
+            responder.answer("Quit", QDialogButtonBox::Yes);
         }
         child<QPushButton>(surface, "btn_generate")->click();
+        if (change == "file emptied") expected.insert("windowWidth", QString::number(window.geometry().width()));
         QVERIFY(window.close());
 
         const QVariantMap read = ovqt::test::freshlyRead(path);
@@ -1066,6 +1165,15 @@ private slots:
             QVERIFY2(read.value(it.key()) == it.value(),
                      qPrintable(it.key() + " is " + read.value(it.key()).toString() + ", not " + it.value().toString() +
                                 "; the file holds:\n" + QString::fromUtf8(ovqt::test::bytesOf(path))));
+        }
+        // The tool windows' own colours start as the term colours: made of the colours the session fell back to, they
+        // stay out of a file that has none.
+        if (change == "file emptied") return;
+        for (const char* key : {"Surface/minimumColor", "Surface/maximumColor", "Surface/contourColor",
+                                "ImEx/RScriptExporter.minimumColor", "ImEx/RScriptExporter.maximumColor",
+                                "ImEx/RScriptExporter.contourColor"}) {
+            QVERIFY2(!read.contains(key),
+                     qPrintable(QString(key) + " is in the file:\n" + QString::fromUtf8(ovqt::test::bytesOf(path))));
         }
     }
 

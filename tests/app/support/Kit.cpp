@@ -47,10 +47,13 @@ const QByteArray kFreshAnswer = "fresh read: ";
 
 }  // namespace
 
+const char* const kGivenConfigFolder = "OVQT_GIVEN_CONFIG_FOLDER";
+
 void prepareEnvironment() {
     static QTemporaryDir folder(QDir::tempPath() + "/ovqt-test-XXXXXX");
-    const QString fresh = qEnvironmentVariable(kFreshFolder);
-    qputenv("XDG_CONFIG_HOME", (fresh.isEmpty() ? folder.path() : fresh).toLocal8Bit());
+    QString given = qEnvironmentVariable(kFreshFolder);
+    if (given.isEmpty()) given = qEnvironmentVariable(kGivenConfigFolder);
+    qputenv("XDG_CONFIG_HOME", (given.isEmpty() ? folder.path() : given).toLocal8Bit());
     // The system's configuration folders, read after the user's, hold no settings of this machine's in a test.
     QDir(folder.path()).mkpath("system");
     qputenv("XDG_CONFIG_DIRS", (folder.path() + "/system").toLocal8Bit());
@@ -60,6 +63,7 @@ void prepareEnvironment() {
 QString settingsPath() { return Settings::userFile(); }
 
 void resetSettings() {
+    if (qEnvironmentVariableIsSet(kGivenConfigFolder)) return;
     // Removed first: a test may leave a FIFO or a folder in its place, which the settings never touch; a failed
     // test must not leave it to the tests after it.
     if (!QFileInfo(settingsPath()).isSymLink()) QDir(settingsPath()).removeRecursively();

@@ -28,13 +28,18 @@ class QWidget;
 namespace ovqt {
 namespace test {
 
+// The variable that gives a child process the configuration folder its parent prepared (a settings file, a fault of
+// it), so that the program's own start meets it.
+extern const char* const kGivenConfigFolder;
+
 // Points XDG_CONFIG_HOME and XDG_CONFIG_DIRS at a new temporary folder and selects the offscreen platform, unless
-// one is set. In a child of readInFreshProgram, XDG_CONFIG_HOME is the folder it was given.
-// Call before the application object exists: the settings' location is fixed at first use.
+// one is set. In a child of readInFreshProgram, or one given kGivenConfigFolder, XDG_CONFIG_HOME is the folder it
+// was given. Call before the application object exists: the settings' location is fixed at first use.
 void prepareEnvironment();
 // The INI file of the application's settings.
 QString settingsPath();
-// Removes every key, so a test starts from the defaults.
+// Removes every key, so a test starts from the defaults; in a child given its configuration folder, nothing: the
+// parent's settings are what it is to meet.
 void resetSettings();
 // The text of the settings file ("" when there is none).
 QString settingsText();
