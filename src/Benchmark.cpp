@@ -214,8 +214,11 @@ bool Benchmark::prepare(ov::Benchmark& benchmark) {
 }
 
 void Benchmark::onClickStart() {
+    Settings settings;
+    // The library's tolerance is the setting "macheps", taken at the start.
+    settings.noteDefaultMadeOf("Benchmark/tolerance", ov::macheps(), "macheps");
     const double tolerance =
-        Settings().boundedReal("Benchmark/tolerance", ov::macheps(), 0.0, std::numeric_limits<double>::max());
+        settings.boundedReal("Benchmark/tolerance", ov::macheps(), 0.0, std::numeric_limits<double>::max());
     // The name and the inputs' ranges are only read, so this may happen while a run evaluates the engine.
     ov::Benchmark benchmark(_engine.getName(), &_engine, tolerance);
     if (!prepare(benchmark)) return;

@@ -42,7 +42,9 @@ namespace {
 
 // The stored colour, or the application's own (the setting fallbackKey) when the text names none.
 QColor colorSetting(const QString& key, const QColor& fallback, const char* fallbackKey) {
-    const QColor color(Settings().valueOrStoreDefault(key, fallback.name(), fallbackKey).toString());
+    Settings settings;
+    settings.noteDefaultMadeOf(key, fallback.name(), fallbackKey);
+    const QColor color(settings.valueOrStoreDefault(key, fallback.name()).toString());
     return color.isValid() ? color : fallback;
 }
 

@@ -758,26 +758,20 @@ void Settings::noteTakenAs(const QString& key, const QVariant& value) {
     if (values != held->end()) addValue(*values, value);
 }
 
+void Settings::noteDefaultMadeOf(const QString& key, const QVariant& defaultValue, const QString& madeOf) {
+    if (!value(key).isNull()) return;
+    const QString file = userFileOf(*this);
+    Cache& last = cache();
+    const std::lock_guard<std::mutex> lock(last.mutex);
+    if (isHeldBack(last, file, fullKey(*this, madeOf))) addValue(last.held[file][fullKey(*this, key)], defaultValue);
+}
+
 QString Settings::userFile() {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/" +
            QCoreApplication::organizationName() + "/" + QCoreApplication::applicationName() + ".ini";
 }
 
 QVariant Settings::valueOrStoreDefault(const QString& key, const QVariant& defaultValue) {
-    return valueOrStoreDefault(*this, key, defaultValue);
-}
-
-QVariant Settings::valueOrStoreDefault(const QString& key, const QVariant& defaultValue, const QString& madeOf) {
-    if (value(key).isNull()) {
-        Cache& last = cache();
-        const std::lock_guard<std::mutex> lock(last.mutex);
-        const auto held = last.held.find(userFileOf(*this));
-        if (held != last.held.end()) {
-            const auto source = held->constFind(fullKey(*this, madeOf));
-            if (source != held->cend() && holdsAlike(*source, defaultValue))
-                addValue((*held)[fullKey(*this, key)], defaultValue);
-        }
-    }
     return valueOrStoreDefault(*this, key, defaultValue);
 }
 

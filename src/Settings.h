@@ -34,6 +34,11 @@ public:
     // stored it (a window fitted a default to the screen): like the values stored, it replaces nothing in the file
     // when set again. Nothing for any other key.
     void noteTakenAs(const QString& key, const QVariant& value);
+    // Tells that the default the caller takes next for the key, where the key is missing, is made of the session's
+    // value of another key (a window's own colour that starts as the term colour, the benchmark's tolerance that starts
+    // as the library's): while that key's value is held, so is the default, which replaces nothing in the file until
+    // the key is set to another value.
+    void noteDefaultMadeOf(const QString& key, const QVariant& defaultValue, const QString& madeOf);
 
     // The key's value; a missing key (or one that reads as null) is first written with the default, and the
     // default is returned. No type check is made: the caller converts. While the file could not be read (or a folder
@@ -41,10 +46,6 @@ public:
     // the session held, as setValue tells.
     QVariant valueOrStoreDefault(const QString& key, const QVariant& defaultValue);
     static QVariant valueOrStoreDefault(QSettings& settings, const QString& key, const QVariant& defaultValue);
-    // As above, for a default made of another key's value (a window's own colour that starts as the term colour):
-    // where that value is one the session held only because the file could not be read, so is the default, and it
-    // replaces nothing in the file until the key is set to another value.
-    QVariant valueOrStoreDefault(const QString& key, const QVariant& defaultValue, const QString& madeOf);
 
     // The key's number, read as valueOrStoreDefault does; a value that is no number (a text, NaN) gives the
     // default. Infinities are numbers.

@@ -998,11 +998,12 @@ private slots:
     }
 
     // The settings layer holds back, for every key and every caller, each value the session held while the file could
-    // not be read (stored, or removed with its group), and the file's own value: set again once the file reads,
-    // neither replaces what the file holds, whatever its type. Another value, or a removal, ends the hold.
+    // not be read (stored, removed with its group, or a default made of one), and the file's own value: set again once
+    // the file reads, neither replaces what the file holds, whatever its type. Another value, or a removal, ends the
+    // hold.
     void valuesHeldWhileUnreadStayHeldOnceItReads() {
         const QByteArray text =
-            "[General]\ndecimals=6\n\n[Simulation]\nclient.port=4321\nserver.port=4000\n\n"
+            "[General]\ndecimals=6\nmacheps=0.5\n\n[Simulation]\nclient.port=4321\nserver.port=4000\n\n"
             "[Surface]\nheight=120\nwidth=100\n";
         const QString path = ovqt::test::settingsPath();
         ovqt::test::writeBytes(path, text);
@@ -1015,6 +1016,8 @@ private slots:
             settings.setValue("Surface/width", 300);
             settings.setValue("decimals", 9);
             settings.remove("Simulation");
+            // As the start takes the library's tolerance.
+            settings.valueOrStoreDefault("macheps", "1e-6");
         }
         // The file reads again, changed from outside.
         ovqt::test::writeBytes(path, text + "\n[Extra]\nadded=1\n");
@@ -1024,10 +1027,17 @@ private slots:
             settings.setValue("decimals", 6);
             settings.setValue("decimals", 9);
             settings.setValue("Simulation/client.port", 5000);
+            // A default made of a value held, as the benchmark's tolerance starts as the library's, is held too.
+            settings.noteDefaultMadeOf("Benchmark/tolerance", 1e-6, "macheps");
+            QCOMPARE(settings.boundedReal("Benchmark/tolerance", 1e-6, 0.0, 1.0), 1e-6);
         }
-        QVariantMap expected{
-            {"decimals", "6"},    {"Surface/width", "100"},           {"Surface/height", "120"},
-            {"Extra/added", "1"}, {"Simulation/server.port", "4000"}, {"Simulation/client.port", "5000"}};
+        QVariantMap expected{{"decimals", "6"},
+                             {"macheps", "0.5"},
+                             {"Surface/width", "100"},
+                             {"Surface/height", "120"},
+                             {"Extra/added", "1"},
+                             {"Simulation/server.port", "4000"},
+                             {"Simulation/client.port", "5000"}};
         QVERIFY2(ovqt::test::freshlyRead(path) == expected, ovqt::test::bytesOf(path).constData());
 
         // Ended by another value, the hold does not come back with a value held before.
