@@ -40,14 +40,6 @@ namespace ovqt {
 
 namespace {
 
-// The stored colour, or the application's own (the setting fallbackKey) when the text names none.
-QColor colorSetting(const QString& key, const QColor& fallback, const char* fallbackKey) {
-    Settings settings;
-    settings.noteDefaultMadeOf(key, fallback.name(), fallbackKey);
-    const QColor color(settings.valueOrStoreDefault(key, fallback.name()).toString());
-    return color.isValid() ? color : fallback;
-}
-
 // Inputs A and B vary on the grid; every other entry stays null, so that input keeps its fixed value.
 std::vector<ov::InputVariable*> axes(const ov::Engine& engine, int a, int b) {
     std::vector<ov::InputVariable*> active(engine.numberOfInputVariables(), nullptr);
@@ -77,12 +69,7 @@ RScriptExporter::RScriptExporter(QWidget* parent) : QWidget(parent), _engine("")
         _ui->cbx_inputB->setMaximumWidth(screen->availableGeometry().width() / 3);
     }
 
-    _ui->skins->setMinimumColor(
-        colorSetting("ImEx/RScriptExporter.minimumColor", Operation::minimumColor(), "GraphicVariable/minimumColor"));
-    _ui->skins->setMaximumColor(
-        colorSetting("ImEx/RScriptExporter.maximumColor", Operation::maximumColor(), "GraphicVariable/maximumColor"));
-    _ui->skins->setActiveColor(
-        colorSetting("ImEx/RScriptExporter.contourColor", Operation::selectedColor(), "GraphicVariable/selectedColor"));
+    _ui->skins->showStoredColors("ImEx/RScriptExporter.");
     if (auto* contourButton = _ui->skins->findChild<QAbstractButton*>("btn_active_color")) {
         contourButton->setText("contour");
         contourButton->setToolTip("contour color");

@@ -18,6 +18,14 @@ namespace {
 
 constexpr int buttonIconSize = 128;
 
+// The stored colour, or the term colour (the setting termKey) when the text names none.
+QColor storedColor(const QString& key, const QColor& termColor, const char* termKey) {
+    Settings settings;
+    settings.noteDefaultMadeOf(key, termColor.name(), termKey);
+    const QColor color(settings.valueOrStoreDefault(key, termColor.name()).toString());
+    return color.isValid() ? color : termColor;
+}
+
 QList<Skins::Preset> presetList() {
     return {
         {"Ovinta (default)", QColor(255, 255, 0), QColor(255, 0, 0), QColor(0, 191, 0)},
@@ -100,6 +108,12 @@ void Skins::setMaximumColor(const QColor& color) {
 void Skins::setActiveColor(const QColor& color) {
     _activeColor = color;
     paintButton(_ui->btn_active_color, color);
+}
+
+void Skins::showStoredColors(const QString& prefix) {
+    setMinimumColor(storedColor(prefix + "minimumColor", Operation::minimumColor(), "GraphicVariable/minimumColor"));
+    setMaximumColor(storedColor(prefix + "maximumColor", Operation::maximumColor(), "GraphicVariable/maximumColor"));
+    setActiveColor(storedColor(prefix + "contourColor", Operation::selectedColor(), "GraphicVariable/selectedColor"));
 }
 
 void Skins::setButtonColor(QAbstractButton* button, const QColor& color) {

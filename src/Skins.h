@@ -39,6 +39,9 @@ public:
     void setMinimumColor(const QColor& color);
     void setMaximumColor(const QColor& color);
     void setActiveColor(const QColor& color);
+    // Shows the colours a window stores under the prefix ("Surface/": its "minimumColor", "maximumColor" and
+    // "contourColor"); a key that is missing starts as the term colour, stored as its default. No signal.
+    void showStoredColors(const QString& prefix);
 
     // Gives the button's colour the new value and emits that colour's signal; any button but the minimum and
     // maximum ones stands for the active colour.

@@ -52,14 +52,6 @@ int progressOf(int i, int count, int from, int to) {
     return static_cast<int>(scale(i, 0, count - 1, from, to));
 }
 
-// The stored colour, or the application's own (the setting fallbackKey) when the text names none.
-QColor colorSetting(const QString& key, const QColor& fallback, const char* fallbackKey) {
-    Settings settings;
-    settings.noteDefaultMadeOf(key, fallback.name(), fallbackKey);
-    const QColor color(settings.valueOrStoreDefault(key, fallback.name()).toString());
-    return color.isValid() ? color : fallback;
-}
-
 double finiteOr(double value, double fallback) { return std::isfinite(value) ? value : fallback; }
 
 // One axis shows the chosen input's range (0 to 1 where it is not finite) and its text as the axis' tool tip.
@@ -114,12 +106,7 @@ Surface::Surface(QWidget* parent)
     _ui->gridVariablesLayout->removeWidget(_ui->skins);
     _ui->gridVariablesLayout->addWidget(_ui->skins, 3, 1, 1, 2, Qt::AlignHCenter);
 
-    _ui->skins->setMinimumColor(
-        colorSetting("Surface/minimumColor", Operation::minimumColor(), "GraphicVariable/minimumColor"));
-    _ui->skins->setMaximumColor(
-        colorSetting("Surface/maximumColor", Operation::maximumColor(), "GraphicVariable/maximumColor"));
-    _ui->skins->setActiveColor(
-        colorSetting("Surface/contourColor", Operation::selectedColor(), "GraphicVariable/selectedColor"));
+    _ui->skins->showStoredColors("Surface/");
     if (auto* contourButton = _ui->skins->findChild<QAbstractButton*>("btn_active_color")) {
         contourButton->setText("contour");
         contourButton->setToolTip("contour color");
