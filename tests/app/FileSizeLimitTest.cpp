@@ -142,9 +142,6 @@ private slots:
         Box failure;
         Box success;
         ModalResponder responder;
-        // The rows of the larger exports may take over a second on a loaded machine, which shows their progress;
-        // checked below.
-        responder.allow("Exporting");
         const QStringList exports{"dataset window", "R script", "R script dataset file"};
         ScriptedFileDialogs dialogs;
         // Expects the row's box, then puts the fault in place for the files of the folder; called right before the

@@ -310,8 +310,6 @@ private slots:
             QVERIFY(QTest::qWaitForWindowExposed(&importWindow));
         }
         ModalResponder responder;
-        // Shown once the text has taken a second, as it may on a fast machine or not at all.
-        responder.allow(load ? "Loading" : "Exporting");
         ovqt::test::EventGaps gaps;
         // Far beyond what the text takes on a loaded machine; it then ends, and the checks fail.
         ovqt::test::ProgressCanceller canceller(cancel ? "Showing the text\n" : "", 120000);

@@ -410,8 +410,6 @@ private slots:
         ScriptedFileDialogs dialogs;
         dialogs.push(path);
         ModalResponder responder;
-        // Shown once the work has run a second, as it may on a fast machine or not at all.
-        responder.allow("Exporting");
         if (cancelAt.isEmpty()) responder.answer("Information", QDialogButtonBox::Ok);
         ovqt::test::EventGaps gaps;
         ovqt::test::EventGaps selecting;

@@ -426,7 +426,6 @@ private slots:
         auto* target = window.findChild<QLineEdit*>("led_to_file");
         auto* exportButton = window.findChild<QPushButton*>("btnExport");
         ModalResponder responder;
-        responder.allow("Exporting");
 
         const QString regular = folder.filePath("rows.ovd");
         target->setText(regular);

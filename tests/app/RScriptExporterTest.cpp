@@ -214,7 +214,6 @@ private slots:
         responder.answer("Excessive Memory Required", QDialogButtonBox::No);
         w.values->setValue(1000);
         QCOMPARE(responder.pending(), 0);
-        responder.allow("Exporting");
         ovqt::test::EventGaps gaps;
         // Far beyond what the export takes on a loaded machine; it then ends, and the checks fail.
         ovqt::test::ProgressCanceller canceller(cancelAt, 120000);

@@ -342,8 +342,6 @@ private slots:
         ModalResponder responder;
         // A threshold of 0 asks at every count of the dataset windows.
         for (int i = 0; i < 8; ++i) responder.answer("Excessive Memory Required", QDialogButtonBox::No);
-        // The exports show their progress when they take more than a second, as they may on a loaded machine.
-        responder.allow("Exporting");
         QElapsedTimer clock;
         clock.start();
 

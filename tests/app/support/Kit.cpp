@@ -472,22 +472,36 @@ void ModalResponder::poll() {
     } else if (auto* progress = qobject_cast<QProgressDialog*>(box)) {
         seen.body = progress->labelText();
     }
-    if (_allowed.contains(seen.windowTitle)) {
-        _passed.append({seen, box});
+    const auto named = std::find_if(_answers.cbegin(), _answers.cend(), [&seen](const Answer& answer) {
+        return answer.title == seen.windowTitle || (!seen.title.isEmpty() && answer.title == seen.title);
+    });
+    // A progress passed over is looked at again while it shows: its work may name it only now (a dataset's reading
+    // titles its dialog after the dialog was made), or the test may ask for it later.
+    const bool passing = _passing.contains(box);
+    if (named == _answers.cend() && qobject_cast<QProgressDialog*>(box) != nullptr) {
+        if (!passing) {
+            _passing.append(box);
+            _passed.append({seen, box});
+        }
         return;
     }
+    if (passing) {
+        _passing.removeAll(box);
+        _passed.erase(
+            std::remove_if(_passed.begin(), _passed.end(), [box](const Passed& passed) { return passed.box == box; }),
+            _passed.end());
+    }
+    _handled.append(box);
     _seen.append(seen);
 
-    for (int i = 0; i < _answers.size(); ++i) {
-        if (_answers[i].title == seen.windowTitle || (!seen.title.isEmpty() && _answers[i].title == seen.title)) {
-            const Action action = _answers.takeAt(i).action;
-            const QPointer<QWidget> answered(box);
-            action(box);
-            // A check that failed inside the answer returned before the box was closed: closed here, the test
-            // fails instead of waiting for good on a box that no answer will close.
-            if (answered && answered->isVisible() && QTest::currentTestFailed()) closeBox(answered);
-            return;
-        }
+    if (named != _answers.cend()) {
+        const Action action = _answers.takeAt(int(named - _answers.cbegin())).action;
+        const QPointer<QWidget> answered(box);
+        action(box);
+        // A check that failed inside the answer returned before the box was closed: closed here, the test fails
+        // instead of waiting for good on a box that no answer will close.
+        if (answered && answered->isVisible() && QTest::currentTestFailed()) closeBox(answered);
+        return;
     }
     const QString what = "unexpected box \"" + seen.windowTitle + "\" / \"" + seen.title + "\": " + seen.header;
     _unexpected.append(what);

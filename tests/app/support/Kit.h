@@ -153,6 +153,12 @@ private:
 
 // Answers modal boxes as they open, by their window title or the text of their coloured title bar. A box that
 // no answer expects fails the running test and is closed, so no test hangs on it.
+//
+// A progress dialog is no such box unless an answer names it: on a loaded machine any work may run a second and show
+// its progress, so one that no answer names is left to run, recorded apart in passed(), and neither seen(), pending()
+// nor unexpected() counts it. A test of progress or Cancel asks for it by its window title ("Exporting", "Loading",
+// "Reading Dataset"), which it may take only after it showed. That a progress did not show is no check on such a
+// machine: check what the user gets instead.
 class ModalResponder : public QObject {
     Q_OBJECT
 public:
@@ -173,9 +179,7 @@ public:
     void answer(const QString& title, Action action);
     // Presses Escape on it.
     void escape(const QString& title);
-    // Leaves boxes of this window title to run, recorded apart in passed(): a progress dialog that shows only
-    // when the work runs slowly, as it may on a loaded machine.
-    void allow(const QString& windowTitle) { _allowed.append(windowTitle); }
+    // The progress dialogs that no answer named, in the order they showed.
     struct Passed {
         Seen seen;  // a progress dialog's label text as the body
         QPointer<QWidget> box;
@@ -201,10 +205,11 @@ private:
     QList<Answer> _answers;
     QList<Seen> _seen;
     QStringList _unexpected;
-    QStringList _allowed;
     QList<Passed> _passed;
     bool _failOnUnexpected = true;
     QList<QPointer<QWidget>> _handled;
+    // The progress dialogs passed over that still show.
+    QList<QPointer<QWidget>> _passing;
 };
 
 // Answers the application's file dialogs from a script and records what they were asked.
