@@ -95,8 +95,9 @@ QString runRowInChild(const QStringList& command = {}, const QMap<QString, QStri
     if (!finished) process.kill();
     const QByteArray output = process.readAll();
     [&] {
-        QVERIFY2(finished, ("the row's child did not end: " + output).constData());
-        QVERIFY2(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0, output.constData());
+        if (!finished) QFAIL(("the row's child did not end: " + ovqt::test::rowChildReport(output)).constData());
+        if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+            QFAIL(ovqt::test::rowChildReport(output).constData());
     }();
     const int skipped = output.indexOf("SKIP   : ");
     return skipped < 0 ? QString()

@@ -168,14 +168,30 @@ QString runRowInChild(const QMap<QString, QString>& variables) {
     }
     const QByteArray output = process.readAll();
     [&] {
-        QVERIFY2(finished, qPrintable(QString("the row's child did not end within %1 ms; it said:\n%2")
-                                          .arg(2 * kFrozenMilliseconds)
-                                          .arg(QString::fromLocal8Bit(output))));
-        QVERIFY2(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0, output.constData());
+        if (!finished)
+            QFAIL(qPrintable(QString("the row's child did not end within %1 ms; it said:\n%2")
+                                 .arg(2 * kFrozenMilliseconds)
+                                 .arg(QString::fromLocal8Bit(rowChildReport(output)))));
+        if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+            QFAIL(rowChildReport(output).constData());
     }();
     const int skipped = output.indexOf("SKIP   : ");
     return skipped < 0 ? QString()
                        : QString::fromLocal8Bit(output.mid(skipped, output.indexOf('\n', skipped) - skipped));
+}
+
+QByteArray rowChildReport(const QByteArray& output) {
+    std::fprintf(stderr, "The row's child said:\n%s\n", output.constData());
+    std::fflush(stderr);
+    // QtTest's failure: "FAIL!  : Class::function(row) message", lines of the message, "   Loc: [file(line)]".
+    const int failed = output.indexOf("FAIL!  : ");
+    if (failed < 0) return output;
+    const int located = output.indexOf("   Loc: ", failed);
+    const int end = located < 0 ? -1 : output.indexOf('\n', located);
+    if (end < 0) return output.mid(failed) + "\n" + output.left(failed);
+    const QByteArray location = output.mid(located + 3, end - located - 3);
+    const QByteArray message = output.mid(failed, located - failed).trimmed();
+    return "the child's first failure, " + location + ":\n" + message + "\n\nall it said:\n" + output;
 }
 
 QMap<QString, QString> failingReadsVariables(const QString& probe) {
@@ -453,15 +469,14 @@ void ModalResponder::escape(const QString& title) {
 
 void ModalResponder::poll() {
     // A box that was hidden and is shown again (a dialog reused by its owner) is answered anew.
-    _handled.erase(std::remove_if(_handled.begin(), _handled.end(),
-                                  [](const QPointer<QWidget>& handled) { return !handled || !handled->isVisible(); }),
-                   _handled.end());
+    const auto gone = [](const QPointer<QWidget>& handled) { return !handled || !handled->isVisible(); };
+    _handled.erase(std::remove_if(_handled.begin(), _handled.end(), gone), _handled.end());
+    _passing.erase(std::remove_if(_passing.begin(), _passing.end(), gone), _passing.end());
     QWidget* box = QApplication::activeModalWidget();
     if (!box || !box->isVisible()) return;
     for (const QPointer<QWidget>& handled : _handled) {
         if (handled == box) return;
     }
-    _handled.append(box);
 
     Seen seen;
     seen.windowTitle = box->windowTitle();

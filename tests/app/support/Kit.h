@@ -60,6 +60,10 @@ bool inRowChild();
 // has not ended after twice kFrozenMilliseconds (a row frozen for good: it is ended). Returns why the child skipped
 // the row, empty when it ran.
 QString runRowInChild(const QMap<QString, QString>& variables = {});
+// The report of a row's child that failed, for its parent's failure message: the child's first failure whole (its
+// location, then its message) ahead of everything the child said. QtTest cuts a message at about 1,024 characters,
+// and a child's warnings come before its failure. The whole output also goes to standard error.
+QByteArray rowChildReport(const QByteArray& output);
 // The variables of a row's child in which FailingReads works: the probe (a shared library built from
 // probes/ReadFailure.cpp) preloaded.
 QMap<QString, QString> failingReadsVariables(const QString& probe);
