@@ -258,9 +258,13 @@ Cache& cache() {
     return cache;
 }
 
+// The one name the cache keys a file by, however its folder was spelled (a trailing "/", "//", "/./"): Qt hands the
+// reader and writer its own cleaned name, the user's folder comes as the environment spells it.
+QString fileKey(const QString& path) { return path.isEmpty() ? path : QDir::cleanPath(path); }
+
 QString fileNameOf(const QIODevice& device) {
     const auto* file = qobject_cast<const QFileDevice*>(&device);
-    return file != nullptr ? file->fileName() : QString();
+    return file != nullptr ? fileKey(file->fileName()) : QString();
 }
 
 bool readSettings(QIODevice& device, Map& values) {
@@ -578,6 +582,7 @@ QStringList filesRead() {
                                                 "/" + organisation + ".ini"};
     for (const QString& folder : folders) files.append(folder + "/" + organisation + "/" + application);
     for (const QString& folder : folders) files.append(folder + "/" + organisation + ".ini");
+    for (QString& file : files) file = fileKey(file);
     return files;
 }
 
@@ -636,7 +641,7 @@ QSettings::Format formatInUse() {
 
 // The file whose keys the settings' reads stand for: the user's, also while a folder of this run stands in for it.
 QString userFileOf(const QSettings& settings) {
-    return settings.format() == substituteFormat() ? Settings::userFile() : settings.fileName();
+    return settings.format() == substituteFormat() ? Settings::userFile() : fileKey(settings.fileName());
 }
 
 // The key in the settings' group, as Qt looks it up.
@@ -647,7 +652,7 @@ QString fullKey(const QSettings& settings, const QString& key) {
 bool isUnread(const QSettings& settings) {
     Cache& last = cache();
     const std::lock_guard<std::mutex> lock(last.mutex);
-    return last.unread.contains(settings.fileName());
+    return last.unread.contains(fileKey(settings.fileName()));
 }
 
 bool holdsAlike(const QVariantList& values, const QVariant& value) {
@@ -667,7 +672,7 @@ void noteStore(const QSettings& settings, const QString& stored, const QVariant*
     const QString file = userFileOf(settings);
     Cache& last = cache();
     const std::lock_guard<std::mutex> lock(last.mutex);
-    if (last.unread.contains(settings.fileName()) || settings.format() == substituteFormat()) {
+    if (last.unread.contains(fileKey(settings.fileName())) || settings.format() == substituteFormat()) {
         if (value != nullptr) {
             addValue(last.held[file][stored], *value);
         } else {
@@ -731,7 +736,7 @@ Settings::Settings()
     if (!info.isFile() || info.size() == 0 || QFile(fileName()).open(QIODevice::ReadOnly)) return;
     Cache& last = cache();
     const std::lock_guard<std::mutex> lock(last.mutex);
-    last.unread.insert(fileName());
+    last.unread.insert(fileKey(fileName()));
 }
 
 void Settings::setValue(const QString& key, const QVariant& value) {
@@ -767,8 +772,8 @@ void Settings::noteDefaultMadeOf(const QString& key, const QVariant& defaultValu
 }
 
 QString Settings::userFile() {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/" +
-           QCoreApplication::organizationName() + "/" + QCoreApplication::applicationName() + ".ini";
+    return fileKey(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/" +
+                   QCoreApplication::organizationName() + "/" + QCoreApplication::applicationName() + ".ini");
 }
 
 QVariant Settings::valueOrStoreDefault(const QString& key, const QVariant& defaultValue) {

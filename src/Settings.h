@@ -18,7 +18,8 @@ public:
     // link to one), a file of this run alone is in use: nothing is read from or written to those paths.
     Settings();
 
-    // The path of the user's INI file, whether or not it is the file in use.
+    // The path of the user's INI file, whether or not it is the file in use; cleaned, as Qt names the file it opens,
+    // however the configuration folder is spelled.
     static QString userFile();
 
     // Sets or removes the key as QSettings does. A value the session held for the key while the file could not be

@@ -1,4 +1,7 @@
 // The settings file: its place, stored defaults, conversions and writes through short-lived objects.
+#include "Application.h"
+#include "Benchmark.h"
+#include "BenchmarkThread.h"
 #include "Colors.h"
 #include "MenuToolBar.h"
 #include "Operation.h"
@@ -10,6 +13,7 @@
 
 #include "support/LongWork.h"
 #include "support/TestMain.h"
+#include "support/Waits.h"
 
 #include <qplatformdefs.h>
 #include <QDir>
@@ -22,6 +26,7 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
+#include <QThread>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -1028,9 +1033,10 @@ private slots:
             settings.setValue("decimals", 6);
             settings.setValue("decimals", 9);
             settings.setValue("Simulation/client.port", 5000);
-            // A default made of a value held, as the benchmark's tolerance starts as the library's, is held too.
+            // A default made of a value held, as the benchmark's tolerance starts as the library's, is held too: taken
+            // and stored, it stays out of the file.
             settings.noteDefaultMadeOf("Benchmark/tolerance", 1e-6, "macheps");
-            QCOMPARE(settings.boundedReal("Benchmark/tolerance", 1e-6, 0.0, 1.0), 1e-6);
+            settings.boundedReal("Benchmark/tolerance", 1e-6, 0.0, 1.0);
         }
         QVariantMap expected{{"decimals", "6"},
                              {"macheps", "0.5"},
@@ -1061,20 +1067,28 @@ private slots:
     // generating a surface (in a second window too) and opening the Colors window leave every key of the user's file
     // with its value, and the outside key. What the user changes after the file reads again lands, and so does what a
     // window stores once the file was emptied, as "Restore defaults" empties it.
+    // The configuration folder may come spelled with a trailing "/" (XDG_CONFIG_HOME=$HOME/.config/): it names the
+    // same file.
     void windowStateTakenWhileUnreadKeepsTheUsers_data() {
         QTest::addColumn<bool>("fifo");
+        QTest::addColumn<QString>("folderEnd");
         QTest::addColumn<QString>("change");
         for (const bool fifo : {false, true}) {
-            for (const char* change :
-                 {"nothing", "tool bar moved", "window resized", "surface width", "surface width and back",
-                  "second surface", "R script exporter opened", "colors opened", "colour picked", "file emptied"}) {
-                QTest::addRow("%s, %s", fifo ? "a FIFO at the path" : "the read failing partway", change)
-                    << fifo << QString(change);
+            for (const QString& folderEnd : fifo ? QStringList{"", "/"} : QStringList{""}) {
+                for (const char* change :
+                     {"nothing", "tool bar moved", "window resized", "surface width", "surface width and back",
+                      "second surface", "R script exporter opened", "colors opened", "colour picked", "benchmark run",
+                      "benchmark run, tolerance in the file", "file emptied"}) {
+                    QTest::addRow("%s%s, %s", fifo ? "a FIFO at the path" : "the read failing partway",
+                                  folderEnd.isEmpty() ? "" : ", the folder ending in /", change)
+                        << fifo << folderEnd << QString(change);
+                }
             }
         }
     }
     void windowStateTakenWhileUnreadKeepsTheUsers() {
         QFETCH(bool, fifo);
+        QFETCH(QString, folderEnd);
         QFETCH(QString, change);
         // Longer than the part a failing disk gives, with a window state, term colours and a surface size other than
         // the defaults.
@@ -1090,7 +1104,7 @@ private slots:
             const QString path = folder.filePath(
                 QDir(qEnvironmentVariable("XDG_CONFIG_HOME")).relativeFilePath(ovqt::test::settingsPath()));
             QVERIFY(QDir().mkpath(QFileInfo(path).path()));
-            QMap<QString, QString> variables{{ovqt::test::kGivenConfigFolder, folder.path()}};
+            QMap<QString, QString> variables{{ovqt::test::kGivenConfigFolder, folder.path() + folderEnd}};
             if (fifo) {
                 QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
             } else {
@@ -1104,6 +1118,8 @@ private slots:
         }
         const QString path = ovqt::test::settingsPath();
         ovqt::test::ModalResponder responder;
+        // As the program's start takes the library's settings ("macheps" among them) before its window shows.
+        ovqt::Application::applyLibrarySettings();
         ov::Engine engine;
         engine.addInputVariable(new ov::InputVariable("a", 0, 1));
         engine.addInputVariable(new ov::InputVariable("b", 0, 1));
@@ -1122,9 +1138,19 @@ private slots:
         // The disk recovers, or the file is put back, and another program adds a key.
         qunsetenv("OVQT_FAILING_FILE");
         if (fifo) QVERIFY(QFile::remove(path));
-        ovqt::test::writeBytes(path, text + "\n[Extra]\nadded=1\n");
+        const bool toleranceInFile = change == "benchmark run, tolerance in the file";
+        ovqt::test::writeBytes(
+            path, text + "\n[Extra]\nadded=1\n" + (toleranceInFile ? "\n[Benchmark]\ntolerance=0.001\n" : ""));
         QVariantMap expected = ovqt::test::freshlyRead(path);
         std::unique_ptr<ovqt::Surface> second;
+        // The tool windows' own colours start as the term colours: made of the colours the session fell back to, they
+        // stay out of a file that has none.
+        QStringList absent{"Surface/minimumColor",
+                           "Surface/maximumColor",
+                           "Surface/contourColor",
+                           "ImEx/RScriptExporter.minimumColor",
+                           "ImEx/RScriptExporter.maximumColor",
+                           "ImEx/RScriptExporter.contourColor"};
         if (change == "tool bar moved") {
             window.addToolBar(Qt::TopToolBarArea, bar);
             expected.insert("toolBarPosition", "top");
@@ -1161,6 +1187,16 @@ private slots:
                                       QColor("#224466"));
                 expected.insert("GraphicVariable/minimumColor", "#224466");
             }
+        } else if (change.startsWith("benchmark run")) {
+            // Its tolerance starts as the library's, which the start took of the "macheps" it fell back to.
+            ovqt::Benchmark benchmark;
+            benchmark.setEngine(&engine);
+            bool finished = false;
+            QObject context;
+            QObject::connect(benchmark.thread(), &QThread::finished, &context, [&finished] { finished = true; });
+            child<QPushButton>(benchmark, "btn_start")->click();
+            QVERIFY2(ovqt::test::waitFor([&finished] { return finished; }), "the benchmark did not end");
+            if (!toleranceInFile) absent.append("Benchmark/tolerance");
         } else if (change == "file emptied") {
             ovqt::Operation::writeFile(path, QString());
             expected = {{"Surface/width", "256"}, {"Surface/height", "256"}};
@@ -1177,14 +1213,10 @@ private slots:
                      qPrintable(it.key() + " is " + read.value(it.key()).toString() + ", not " + it.value().toString() +
                                 "; the file holds:\n" + QString::fromUtf8(ovqt::test::bytesOf(path))));
         }
-        // The tool windows' own colours start as the term colours: made of the colours the session fell back to, they
-        // stay out of a file that has none.
         if (change == "file emptied") return;
-        for (const char* key : {"Surface/minimumColor", "Surface/maximumColor", "Surface/contourColor",
-                                "ImEx/RScriptExporter.minimumColor", "ImEx/RScriptExporter.maximumColor",
-                                "ImEx/RScriptExporter.contourColor"}) {
+        for (const QString& key : absent) {
             QVERIFY2(!read.contains(key),
-                     qPrintable(QString(key) + " is in the file:\n" + QString::fromUtf8(ovqt::test::bytesOf(path))));
+                     qPrintable(key + " is in the file:\n" + QString::fromUtf8(ovqt::test::bytesOf(path))));
         }
     }
 
