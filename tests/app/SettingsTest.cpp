@@ -1064,11 +1064,11 @@ private slots:
     // What the session held while the file could not be read (its first read failing partway, or a FIFO at its path,
     // from the program's start on) is no choice of the user's: the main window's state, a tool window's values, the
     // term colours the start fell back to. Once the file reads again and is changed from outside, closing the window,
-    // generating a surface (in a second window too) and opening the Colors window leave every key of the user's file
-    // with its value, and the outside key. What the user changes after the file reads again lands, and so does what a
-    // window stores once the file was emptied, as "Restore defaults" empties it.
-    // The configuration folder may come spelled with a trailing "/" (XDG_CONFIG_HOME=$HOME/.config/): it names the
-    // same file.
+    // generating a surface (in a second window too), opening the Colors window and running the benchmark (its
+    // tolerance made of the library's) leave every key of the user's file with its value, and the outside key. What the
+    // user changes after the file reads again lands, and so does what a window stores once the file was emptied, as
+    // "Restore defaults" empties it. The configuration folder may come spelled with a trailing "/"
+    // (XDG_CONFIG_HOME=$HOME/.config/): it names the same file.
     void windowStateTakenWhileUnreadKeepsTheUsers_data() {
         QTest::addColumn<bool>("fifo");
         QTest::addColumn<QString>("folderEnd");
