@@ -258,9 +258,12 @@ Cache& cache() {
     return cache;
 }
 
-// The one name the cache keys a file by, however its folder was spelled (a trailing "/", "//", "/./"): Qt hands the
-// reader and writer its own cleaned name, the user's folder comes as the environment spells it.
-QString fileKey(const QString& path) { return path.isEmpty() ? path : QDir::cleanPath(path); }
+// The one name the cache keys a file by, however its folder was spelled (relative, a trailing "/", "//", "/./"): the
+// name Qt gives the file it opens, absolute, then cleaned. Qt hands the reader and writer that name; the user's
+// folder comes as the environment spells it.
+QString fileKey(const QString& path) {
+    return path.isEmpty() ? path : QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
 
 QString fileNameOf(const QIODevice& device) {
     const auto* file = qobject_cast<const QFileDevice*>(&device);

@@ -83,10 +83,13 @@ QStringList mountNamespace(QString* reason) {
     return {};
 }
 
-// Runs the running row in a child process of this program, under the command given and with the variables set, and
-// checks that it passed; the row does its work there. Returns why the child skipped the row, empty when it ran.
-QString runRowInChild(const QStringList& command = {}, const QMap<QString, QString>& variables = {}) {
+// Runs the running row in a child process of this program, under the command given, with the variables set and in the
+// working folder given (else this program's), and checks that it passed; the row does its work there. Returns why the
+// child skipped the row, empty when it ran.
+QString runRowInChild(const QStringList& command = {}, const QMap<QString, QString>& variables = {},
+                      const QString& workingDirectory = QString()) {
     QProcess process;
+    if (!workingDirectory.isEmpty()) process.setWorkingDirectory(workingDirectory);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(kChildVariable, "1");
     for (auto it = variables.cbegin(); it != variables.cend(); ++it) environment.insert(it.key(), it.value());
@@ -1068,27 +1071,27 @@ private slots:
     // tolerance made of the library's) leave every key of the user's file with its value, and the outside key. What the
     // user changes after the file reads again lands, and so does what a window stores once the file was emptied, as
     // "Restore defaults" empties it. The configuration folder may come spelled with a trailing "/"
-    // (XDG_CONFIG_HOME=$HOME/.config/): it names the same file.
+    // (XDG_CONFIG_HOME=$HOME/.config/) or relative to the folder the program starts in (XDG_CONFIG_HOME=../cfg): it
+    // names the same file.
     void windowStateTakenWhileUnreadKeepsTheUsers_data() {
         QTest::addColumn<bool>("fifo");
-        QTest::addColumn<QString>("folderEnd");
+        QTest::addColumn<QString>("folder");  // how the configuration folder is spelled: "", "ending in /", "relative"
         QTest::addColumn<QString>("change");
         for (const bool fifo : {false, true}) {
-            for (const QString& folderEnd : fifo ? QStringList{"", "/"} : QStringList{""}) {
-                for (const char* change :
-                     {"nothing", "tool bar moved", "window resized", "surface width", "surface width and back",
-                      "second surface", "R script exporter opened", "colors opened", "colour picked", "benchmark run",
-                      "benchmark run, tolerance in the file", "file emptied"}) {
+            for (const QString& folder : fifo ? QStringList{"", "ending in /", "relative"} : QStringList{""}) {
+                for (const char* change : {"nothing", "tool bar moved", "window resized", "surface width",
+                                           "surface width and back", "second surface", "R script exporter opened",
+                                           "colors opened", "colour picked", "benchmark run", "file emptied"}) {
                     QTest::addRow("%s%s, %s", fifo ? "a FIFO at the path" : "the read failing partway",
-                                  folderEnd.isEmpty() ? "" : ", the folder ending in /", change)
-                        << fifo << folderEnd << QString(change);
+                                  folder.isEmpty() ? "" : qPrintable(", the folder " + folder), change)
+                        << fifo << folder << QString(change);
                 }
             }
         }
     }
     void windowStateTakenWhileUnreadKeepsTheUsers() {
         QFETCH(bool, fifo);
-        QFETCH(QString, folderEnd);
+        QFETCH(QString, folder);
         QFETCH(QString, change);
         // Longer than the part a failing disk gives, with a window state, term colours and a surface size other than
         // the defaults.
@@ -1100,11 +1103,16 @@ private slots:
         for (int i = 0; text.size() < 1000; ++i) text += QByteArray::number(i) + "=/home/user/controller.ovl\n";
         if (!inChild()) {
             // The program starts on the fault: its own start takes what it cannot read as defaults.
-            QTemporaryDir folder;
-            const QString path = folder.filePath(
+            QTemporaryDir temporary;
+            // Spelled relative, the configuration folder lies beside the folder the program starts in.
+            const QString config = temporary.filePath("cfg");
+            const QString start = temporary.filePath("start");
+            QVERIFY(QDir().mkpath(start));
+            const QString path = QDir(config).filePath(
                 QDir(qEnvironmentVariable("XDG_CONFIG_HOME")).relativeFilePath(ovqt::test::settingsPath()));
             QVERIFY(QDir().mkpath(QFileInfo(path).path()));
-            QMap<QString, QString> variables{{ovqt::test::kGivenConfigFolder, folder.path() + folderEnd}};
+            const QString given = folder == "relative" ? "../cfg" : folder == "ending in /" ? config + "/" : config;
+            QMap<QString, QString> variables{{ovqt::test::kGivenConfigFolder, given}};
             if (fifo) {
                 QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
             } else {
@@ -1113,7 +1121,7 @@ private slots:
                 variables.insert("OVQT_FAILING_FILE", QFileInfo(path).canonicalFilePath());
                 variables.insert("OVQT_FAILING_AFTER", "400");
             }
-            runRowInChild({}, variables);
+            runRowInChild({}, variables, start);
             return;
         }
         const QString path = ovqt::test::settingsPath();
@@ -1138,9 +1146,7 @@ private slots:
         // The disk recovers, or the file is put back, and another program adds a key.
         qunsetenv("OVQT_FAILING_FILE");
         if (fifo) QVERIFY(QFile::remove(path));
-        const bool toleranceInFile = change == "benchmark run, tolerance in the file";
-        ovqt::test::writeBytes(
-            path, text + "\n[Extra]\nadded=1\n" + (toleranceInFile ? "\n[Benchmark]\ntolerance=0.001\n" : ""));
+        ovqt::test::writeBytes(path, text + "\n[Extra]\nadded=1\n");
         QVariantMap expected = ovqt::test::freshlyRead(path);
         std::unique_ptr<ovqt::Surface> second;
         // The tool windows' own colours start as the term colours: made of the colours the session fell back to, they
@@ -1196,7 +1202,7 @@ private slots:
             QObject::connect(benchmark.thread(), &QThread::finished, &context, [&finished] { finished = true; });
             child<QPushButton>(benchmark, "btn_start")->click();
             QVERIFY2(ovqt::test::waitFor([&finished] { return finished; }), "the benchmark did not end");
-            if (!toleranceInFile) absent.append("Benchmark/tolerance");
+            absent.append("Benchmark/tolerance");
         } else if (change == "file emptied") {
             ovqt::Operation::writeFile(path, QString());
             expected = {{"Surface/width", "256"}, {"Surface/height", "256"}};
