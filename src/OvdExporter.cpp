@@ -276,6 +276,8 @@ void OvdExporter::exportToFile() {
         std::ifstream input;
         if (!Operation::openForReading(inputPath, input)) {
             error = "File could not be opened.";
+            // The export ends here: its progress goes before the box tells why.
+            progress.close();
             cursor.restore();
             MessageBox::error(this, "Export Error", Operation::preformatted(error),
                               Operation::unopenedFileText(inputPath));
@@ -325,6 +327,7 @@ void OvdExporter::exportToText() {
             const QString inputPath = _ui->led_from_file->text();
             std::ifstream input;
             if (!Operation::openForReading(inputPath, input)) {
+                progress.close();
                 cursor.restore();
                 MessageBox::error(this, "Export Error",
                                   Operation::preformatted("File to read values from could not be opened."),

@@ -273,9 +273,11 @@ void RScriptExporter::onClickExport() {
     restoreCursor();
 }
 
-bool RScriptExporter::openInputDataset(std::ifstream& input) {
+bool RScriptExporter::openInputDataset(std::ifstream& input, ExportProgress* progress) {
     const QString inputPath = _ui->led_from_file->text();
     if (Operation::openForReading(inputPath, input)) return true;
+    // The export ends here: its progress goes before the box tells why.
+    if (progress) progress->close();
     restoreCursor();
     MessageBox::error(this, "Export Error", Operation::preformatted("File could not be opened."),
                       Operation::unopenedFileText(inputPath));
@@ -439,7 +441,7 @@ bool RScriptExporter::writeScript(std::ostream& stream, ExportProgress* progress
         const bool generate = _ui->rbt_generate->isChecked();
         std::ifstream input;
         if (!generate) {
-            if (!openInputDataset(input)) return false;
+            if (!openInputDataset(input, progress)) return false;
             if (progress) progress->followInput(&input, QFileInfo(_ui->led_from_file->text()).size());
         }
         // Each row is counted as it streams into the script.

@@ -73,8 +73,9 @@ private:
     bool writeDatasetFile(const std::function<bool()>& beforeCommit = nullptr);
     // Writes the script file; shows its own box unless it succeeds.
     bool saveScript();
-    // Opens the dataset to read the rows from; shows its own error box and returns false when it cannot.
-    bool openInputDataset(std::ifstream& input);
+    // Opens the dataset to read the rows from; shows its own error box and returns false when it cannot, the
+    // progress of the export that reads it, if any, closed first.
+    bool openInputDataset(std::ifstream& input, ExportProgress* progress = nullptr);
     void restoreCursor();
 
     ov::Engine _engine;

@@ -437,8 +437,7 @@ private slots:
         QString reason;
         const bool measured = ovqt::test::resetPeakMemory(&reason);
         // Reading on past its Cancel, it is ended as at the program's end.
-        ovqt::test::Watchdog watchdog(30000, "the dataset was still being read",
-                                      [] { ovqt::Application::quitting = true; });
+        ovqt::test::Watchdog watchdog("the dataset was still being read", [] { ovqt::Application::quitting = true; });
         child<QPushButton>(window, "btn_start")->click();
         const ovqt::test::ThreadTime ended = ovqt::test::ThreadTime::now();
         const qint64 grown = ovqt::test::peakMemoryGrowth();
@@ -697,7 +696,8 @@ private slots:
         const QString late = ovqt::test::beyondBound(now() - asked, 1000 * ovqt::test::sanitizerSlowdown(),
                                                      stop + ", the wait for the worker");
         QVERIFY2(late.isEmpty(), qPrintable(late));
-        QCOMPARE(window.isNull(), stop != "start");
+        // The window the test deleted aside: the main window takes its tool window with it, Start keeps it.
+        if (stop != "delete window") QCOMPARE(window.isNull(), stop != "start");
         QCOMPARE(thread.isNull(), stop != "start");
         QVERIFY(stop != "start" || thread->isRunning());
 

@@ -380,7 +380,6 @@ private slots:
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
         delete window;
-        QVERIFY(window.isNull());
         // The typed text was taken on the way out, while its variable still existed.
         QCOMPARE(committed.count(), 1);
     }

@@ -154,6 +154,14 @@ private slots:
         };
         // Sizes on either side of the save file's buffer.
         const int size = large ? 20000 : 2000;
+        // A progress dialog, where one showed, is gone once its export has returned: checked while the window that
+        // owns the dialog lives, as the window's end takes the dialog with it.
+        const auto progressGone = [&responder] {
+            for (const ModalResponder::Passed& passed : responder.passed()) {
+                QVERIFY2(!passed.box || !passed.box->isVisible(),
+                         qPrintable("still showing: " + passed.seen.windowTitle + ": " + passed.seen.body));
+            }
+        };
 
         if (caller == "engine Save" || caller == "engine Save As") {
             target = folder.filePath("engine.ovl");
@@ -201,6 +209,8 @@ private slots:
             success = {"Ovinta Dataset (OVD)", "File successfully saved."};
             arm(folder.path());
             child<QPushButton>(window, "btnExport")->click();
+            progressGone();
+            if (QTest::currentTestFailed()) return;
         } else if (caller == "R script" || caller == "R script dataset file") {
             const bool dataset = caller == "R script dataset file";
             const QString script = folder.filePath("surface.R");
@@ -222,6 +232,8 @@ private slots:
             }
             arm(folder.path());
             child<QPushButton>(window, "btn_export")->click();
+            progressGone();
+            if (QTest::currentTestFailed()) return;
         } else if (caller == "benchmark summary") {
             target = folder.filePath("summary.txt");
             writeBytes(target, old);
@@ -324,14 +336,13 @@ private slots:
             QFAIL(qPrintable("no such caller " + caller));
         }
 
-        // A progress dialog, where one showed, was the row's own export's, and it is gone.
+        // A progress dialog, where one showed, was the row's own export's.
         for (const ModalResponder::Passed& passed : responder.passed()) {
             const QString file = passed.seen.body.section('\n', 0, 0).mid(8);
             QVERIFY2(exports.contains(caller) && passed.seen.windowTitle == "Exporting" &&
                          passed.seen.body.startsWith("Writing ") &&
                          (file == QFileInfo(target).fileName() || alsoWritten.contains(file)),
                      qPrintable(passed.seen.windowTitle + ": " + passed.seen.body));
-            QVERIFY(!passed.box || !passed.box->isVisible());
         }
 
         // Exactly the row's own box: the failure, or the success (none for the engine's saves).

@@ -869,7 +869,8 @@ private slots:
         });
         QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->mapFromScene(X(5), Y(0.5)));
         QCOMPARE(picked, 0);
-        OVQT_TRY_VERIFY(view.isNull());
+        // The receiver's deleteLater runs here, inside the test.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     // The lines for a point in view coordinates: the coordinates only inside the range, then a line for each

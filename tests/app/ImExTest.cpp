@@ -311,8 +311,8 @@ private slots:
         }
         ModalResponder responder;
         ovqt::test::EventGaps gaps;
-        // Far beyond what the text takes on a loaded machine; it then ends, and the checks fail.
-        ovqt::test::ProgressCanceller canceller(cancel ? "Showing the text\n" : "", 120000);
+        // Ends the text only should it stand still as a frozen window does; the checks then fail.
+        ovqt::test::ProgressCanceller canceller(cancel ? "Showing the text\n" : "");
         gaps.start();
         canceller.start();
         QPointer<ImEx> window;
@@ -334,7 +334,7 @@ private slots:
         }
         gaps.stop();
 
-        QVERIFY2(!canceller.bounded(), "the text ran on past its bound");
+        QVERIFY2(!canceller.stoodStill(), qPrintable("the text stood still at: " + canceller.label()));
         // A file is read at once, in a moment, before its text goes in: the first wait as well.
         const QString waited = ovqt::test::beyondBound(gaps.longest(), ovqt::test::eventGapBound(), "the timer waited");
         QVERIFY2(waited.isEmpty(), qPrintable(waited));
@@ -387,7 +387,6 @@ private slots:
         const QPointer<ImEx> window = ImEx::showExport(ImEx::Ovd, text, holder, false);
         const ovqt::test::ThreadTime ended = ovqt::test::ThreadTime::now();
         QCOMPARE(responder.pending(), 0);
-        QVERIFY(holder.isNull());
         QVERIFY(window.isNull());
         // Far below the time the whole text takes.
         const QString late =

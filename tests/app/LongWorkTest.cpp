@@ -173,7 +173,7 @@ private slots:
             }
         });
         // Generating on past its stop, it is stopped the other way: closed, or as at the program's end.
-        ovqt::test::Watchdog watchdog(30000, "the generation went on after its stop", [&] {
+        ovqt::test::Watchdog watchdog("the generation went on after its stop", [&] {
             ovqt::Application::quitting = true;
             if (surface) surface->close();
         });
@@ -233,8 +233,7 @@ private slots:
         responder.answer("Exporting", [&](QWidget*) { quitMeanwhile(responder); });
         responder.answer(endBox, Button::Ok);
         // Exporting on after the program quit, it is ended by its Cancel.
-        ovqt::test::Watchdog watchdog(30000, "the export went on after the program quit",
-                                      ovqt::test::cancelProgressDialogs);
+        ovqt::test::Watchdog watchdog("the export went on after the program quit", ovqt::test::cancelProgressDialogs);
         const ovqt::test::ThreadTime started = ovqt::test::ThreadTime::now();
         child<QPushButton>(*window, script ? "btn_export" : "btnExport")->click();
         const ovqt::test::ThreadTime ended = ovqt::test::ThreadTime::now();
@@ -319,8 +318,9 @@ private slots:
             afterwards.start();
         });
         child<QToolButton>(*surface, button.constData())->click();
-        OVQT_TRY_VERIFY(!surface);
         QVERIFY(menuSeen);
+        // A closed window goes by itself; the test deleted the other.
+        if (closed) OVQT_TRY_VERIFY(!surface);
         QVERIFY(!menuOutlived);
         QVERIFY(!menu);
         QVERIFY(QApplication::activePopupWidget() == nullptr);

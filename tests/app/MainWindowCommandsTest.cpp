@@ -423,7 +423,7 @@ private slots:
             responder.answer(endBox, Button::Ok);
         }
         // Working on past its Cancel or its end, the work is ended as at the program's end.
-        ovqt::test::Watchdog watchdog(30000, "the work went on", [] { ovqt::Application::quitting = true; });
+        ovqt::test::Watchdog watchdog("the work went on", [] { ovqt::Application::quitting = true; });
         ovqt::test::child<QPushButton>(*tool, button.constData())->click();
         watchdog.disarm();
         ovqt::Application::quitting = false;
@@ -588,7 +588,8 @@ private slots:
         QVERIFY(opened);
         QVERIFY(!leftOpen);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QVERIFY(!tool);
+        // A closed window goes by itself; the test deleted the other.
+        if (!deleted) QVERIFY(!tool);
         QVERIFY(QApplication::activePopupWidget() == nullptr);
         QWidgetList after = QApplication::topLevelWidgets();
         std::sort(before.begin(), before.end());

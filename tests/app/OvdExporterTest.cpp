@@ -413,8 +413,8 @@ private slots:
         if (cancelAt.isEmpty()) responder.answer("Information", QDialogButtonBox::Ok);
         ovqt::test::EventGaps gaps;
         ovqt::test::EventGaps selecting;
-        // Far beyond what the export takes on a loaded machine; it then ends, and the checks fail.
-        ovqt::test::ProgressCanceller canceller(cancelAt, 120000);
+        // Ends the export only should it stand still as a frozen window does; the checks then fail.
+        ovqt::test::ProgressCanceller canceller(cancelAt);
         gaps.start();
         canceller.start();
         w.exportButton->click();
@@ -441,7 +441,7 @@ private slots:
         }
         gaps.stop();
 
-        QVERIFY2(!canceller.bounded(), "the export ran on past its bound");
+        QVERIFY2(!canceller.stoodStill(), qPrintable("the export stood still at: " + canceller.label()));
         const QString waited = ovqt::test::beyondBound(gaps.longest(), ovqt::test::eventGapBound(), "the timer waited");
         QVERIFY2(waited.isEmpty(), qPrintable(waited));
         QVERIFY(QApplication::overrideCursor() == nullptr);
@@ -544,7 +544,7 @@ private slots:
         });
         responder.answer("Ovinta Dataset (OVD)", QDialogButtonBox::Ok);
         // Exporting on past its Cancel, it is ended as at the program's end.
-        ovqt::test::Watchdog watchdog(30000, "the export went on after its Cancel",
+        ovqt::test::Watchdog watchdog("the export went on after its Cancel",
                                       [] { ovqt::Application::quitting = true; });
         clicked = ovqt::test::ThreadTime::now();
         w.exportButton->click();
@@ -636,7 +636,7 @@ private slots:
         QString reason;
         const bool measured = ovqt::test::resetPeakMemory(&reason);
         // Reading on past its Cancel, the export is ended as at the program's end.
-        ovqt::test::Watchdog watchdog(30000, "the export went on after its Cancel",
+        ovqt::test::Watchdog watchdog("the export went on after its Cancel",
                                       [] { ovqt::Application::quitting = true; });
         w.exportButton->click();
         const ovqt::test::ThreadTime ended = ovqt::test::ThreadTime::now();

@@ -65,10 +65,10 @@ QString makePipe(const QTemporaryDir& folder, const QString& name) {
     return path;
 }
 
-// Reads what is in the pipe until its writer closes it, the deadline passes or stop turns true; whether anything
-// came.
-bool drain(int fd, std::chrono::milliseconds within, const std::atomic<bool>& stop, QByteArray* into = nullptr) {
-    const auto deadline = std::chrono::steady_clock::now() + within;
+// Reads what is in the pipe until its writer closes it, nothing has come for the time given (a writer that has
+// stood still so long) or stop turns true; whether anything came.
+bool drain(int fd, std::chrono::milliseconds still, const std::atomic<bool>& stop, QByteArray* into = nullptr) {
+    auto deadline = std::chrono::steady_clock::now() + still;
     bool received = false;
     char buffer[64 * 1024];
     while (!stop && std::chrono::steady_clock::now() < deadline) {
@@ -80,6 +80,7 @@ bool drain(int fd, std::chrono::milliseconds within, const std::atomic<bool>& st
         if (count == 0) break;
         if (count < 0) continue;
         received = true;
+        deadline = std::chrono::steady_clock::now() + still;
         if (into) into->append(buffer, static_cast<int>(count));
     }
     return received;
@@ -143,7 +144,8 @@ private:
 
 // A program reading the pipe: its reading end is open from the start, and a thread takes everything written to
 // it, from a moment later on, until the writer closes it, or only the first bytes, when given, and then goes
-// away.
+// away. It goes away too once the writer has stood still as long as a window frozen for good: the writer's next
+// write then fails, and the test with it, instead of waiting for a reader that reads no more.
 class PipeReader {
 public:
     explicit PipeReader(const QString& path, qint64 goneAfter = -1)
@@ -152,14 +154,12 @@ public:
         _thread = std::thread([this]() { run(); });
     }
     ~PipeReader() { finish(); }
-    // Waits for the reader to end, as its deadline bounds it; what it read.
+    // Ends the reader, should it still read, which closes its end; what it read.
     QByteArray finish() {
         if (_thread.joinable()) {
             _stop = true;
             _thread.join();
         }
-        if (_fd >= 0) ::close(_fd);
-        _fd = -1;
         return _bytes;
     }
     bool ended() const { return _ended; }
@@ -168,21 +168,25 @@ private:
     void run() {
         // A reader that takes its time: the pipe fills up, and the writer must wait for it.
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        const std::chrono::milliseconds still(ovqt::test::kFrozenMilliseconds);
         if (_goneAfter < 0) {
-            drain(_fd, std::chrono::seconds(60), _stop, &_bytes);
+            drain(_fd, still, _stop, &_bytes);
         } else {
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            auto deadline = std::chrono::steady_clock::now() + still;
             char buffer[1024];
             while (!_stop && _bytes.size() < _goneAfter && std::chrono::steady_clock::now() < deadline) {
                 pollfd ready{_fd, POLLIN, 0};
                 if (::poll(&ready, 1, 100) <= 0) continue;
                 const ssize_t count = ::read(_fd, buffer, sizeof buffer);
                 if (count == 0) break;
-                if (count > 0) _bytes.append(buffer, static_cast<int>(count));
+                if (count > 0) {
+                    _bytes.append(buffer, static_cast<int>(count));
+                    deadline = std::chrono::steady_clock::now() + still;
+                }
             }
-            ::close(_fd);
-            _fd = -1;
         }
+        ::close(_fd);
+        _fd = -1;
         _ended = true;
     }
 
@@ -297,7 +301,8 @@ private slots:
         QCOMPARE(refusal.header, ovqt::Operation::preformatted(w.refusalHeader()));
         QCOMPARE(refusal.body, pipe + "\n\nOnly regular files are read, not folders, pipes, sockets or devices.");
         QVERIFY(shownExports().isEmpty());
-        QVERIFY(!QFile::exists(ReadingWindow::target(folder)));
+        if (w.kind == Reader::DatasetToFile || w.kind == Reader::ScriptWithDataset)
+            QVERIFY(!QFile::exists(ReadingWindow::target(folder)));
         QVERIFY(QApplication::overrideCursor() == nullptr);
 
         // The window goes on with a dataset it can read.
@@ -500,7 +505,7 @@ private slots:
             QVERIFY2(!rescue.rescued(), "the operation waited in the pipe");
         }
         QVERIFY(failed);
-        QVERIFY(!called);
+        if (operation == "writeSafely") QVERIFY2(!called, "the writer was handed the pipe");
         struct stat info {};
         QCOMPARE(::lstat(QFile::encodeName(path).constData(), &info), 0);
         QVERIFY(link ? S_ISLNK(info.st_mode) : S_ISFIFO(info.st_mode));

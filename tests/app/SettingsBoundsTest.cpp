@@ -57,6 +57,10 @@ using ovqt::test::ModalResponder;
 
 namespace {
 
+// The most processor time, in milliseconds of a plain build, that the program may take for a row of every number at
+// once: 0.3 to 0.7 s seen. The faults (a time frame or a resolution taken unbounded) took minutes.
+constexpr qint64 kEveryNumberMilliseconds = 5000;
+
 // What a typo or a hostile file puts where a number belongs, in the order of the expectations below.
 struct Extreme {
     const char* name;
@@ -342,8 +346,14 @@ private slots:
         ModalResponder responder;
         // A threshold of 0 asks at every count of the dataset windows.
         for (int i = 0; i < 8; ++i) responder.answer("Excessive Memory Required", QDialogButtonBox::No);
-        QElapsedTimer clock;
-        clock.start();
+        // In the processor time of every thread of the program: the benchmark and the simulation work beside the
+        // window's.
+        const auto now = [] {
+            ovqt::test::ThreadTime time = ovqt::test::ThreadTime::now();
+            time.processor = ovqt::test::processProcessorMilliseconds();
+            return time;
+        };
+        const ovqt::test::ThreadTime started = now();
 
         ovqt::Application::applyLibrarySettings();
         ovqt::QtOvinta window;
@@ -440,8 +450,11 @@ private slots:
             if (top->isVisible()) QVERIFY(!top->grab().isNull());
         }
         QVERIFY(window.close());
-        // A second or so, a few under the sanitizers; the faults froze for minutes or took all the memory.
-        QVERIFY2(clock.elapsed() < 30000, qPrintable(QString::number(clock.elapsed())));
+        // A second or so; the faults froze for minutes or took all the memory.
+        const QString late =
+            ovqt::test::beyondBound(now() - started, kEveryNumberMilliseconds * ovqt::test::sanitizerSlowdown(),
+                                    "the application's work with every number");
+        QVERIFY2(late.isEmpty(), qPrintable(late));
     }
 };
 

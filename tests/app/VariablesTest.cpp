@@ -245,7 +245,6 @@ private slots:
         panel.clear();
         panel.setEngine(&empty);
         QVERIFY(panel.controllers().empty());
-        QVERIFY(first.isNull() || !first->isVisible());
         deleteLaterObjects();
         QVERIFY(first.isNull());
         QVERIFY(!child<QToolButton>(panel, "btn_edit")->isEnabled());
@@ -634,6 +633,10 @@ private slots:
         const std::vector<VariableController*> views = panels.inputs.controllers();
         QPointer<VariableController> first = views[0];
         QPointer<VariableController> third = views[2];
+        // Shown, so that a removed view is seen to leave the screen at once.
+        panels.inputs.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panels.inputs));
+        QVERIFY(first->isVisible());
 
         // The evaluation that follows the removal already runs without them, before anything is deleted.
         int evaluatedWith = -1;

@@ -11,7 +11,6 @@
 #include <QDesktopServices>
 #include <QDialog>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -351,7 +350,7 @@ void cancelProgressDialogs() {
 }
 
 void cancelProgress(QWidget* box, const std::function<bool(const QProgressDialog&)>& ready,
-                    const std::function<void(QProgressDialog&)>& atCancel, int milliseconds) {
+                    const std::function<void(QProgressDialog&)>& atCancel) {
     auto* dialog = qobject_cast<QProgressDialog*>(box);
     if (dialog == nullptr) {
         closeBox(box);
@@ -359,11 +358,11 @@ void cancelProgress(QWidget* box, const std::function<bool(const QProgressDialog
     }
     // Polled while the work takes its events; it goes with the dialog.
     auto* poll = new QTimer(dialog);
-    QElapsedTimer clock;
-    clock.start();
-    const auto cancelOnceReady = [dialog, poll, clock, ready, atCancel, milliseconds] {
+    auto still = std::make_shared<ProgressStill>();
+    still->start();
+    const auto cancelOnceReady = [dialog, poll, still, ready, atCancel] {
         if (!poll->isActive()) return;
-        if (ready && !ready(*dialog) && clock.elapsed() < milliseconds) return;
+        if (ready && !ready(*dialog) && still->look(*dialog) < kFrozenMilliseconds) return;
         poll->stop();
         poll->deleteLater();
         if (atCancel) atCancel(*dialog);
@@ -391,8 +390,9 @@ struct Watchdog::Hard {
     std::thread thread;
 };
 
-Watchdog::Watchdog(int milliseconds, const QString& message, std::function<void()> stop)
-    : _message(message), _milliseconds(milliseconds), _hard(std::make_unique<Hard>()) {
+Watchdog::Watchdog(const QString& message, std::function<void()> stop)
+    : _message(message), _hard(std::make_unique<Hard>()) {
+    const int milliseconds = int(kFrozenMilliseconds);
     _timer.setSingleShot(true);
     QObject::connect(&_timer, &QTimer::timeout, [this, stop = std::move(stop)] {
         _fired = true;
@@ -432,7 +432,7 @@ void Watchdog::disarm() {
 }
 
 QString Watchdog::message() const {
-    return QString("%1 (stopped by the test after %2 ms)").arg(_message).arg(_milliseconds);
+    return QString("%1 (stopped by the test after %2 ms)").arg(_message).arg(kFrozenMilliseconds);
 }
 
 ModalResponder::ModalResponder() {
@@ -508,6 +508,7 @@ void ModalResponder::poll() {
     }
     _handled.append(box);
     _seen.append(seen);
+    checkNoProgressBehind(box, seen);
 
     if (named != _answers.cend()) {
         const Action action = _answers.takeAt(int(named - _answers.cbegin())).action;
@@ -525,6 +526,24 @@ void ModalResponder::poll() {
         dialog->reject();
     }
     box->close();
+}
+
+void ModalResponder::checkNoProgressBehind(QWidget* box, const Seen& seen) {
+    // A box that offers a choice may ask before the work goes on; one that only tells (a single button) tells how
+    // the work ended, and the work's progress is gone by then.
+    const auto* message = qobject_cast<MessageBox*>(box);
+    if (message == nullptr) return;
+    const auto buttons = static_cast<unsigned>(message->buttons());
+    if (buttons != 0 && (buttons & (buttons - 1)) != 0) return;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        const auto* progress = qobject_cast<QProgressDialog*>(window);
+        if (progress == nullptr || !progress->isVisible()) continue;
+        const QString what = "the progress \"" + progress->windowTitle() + "\" (" +
+                             QString(progress->labelText()).replace('\n', " / ") + ") still shows behind the box \"" +
+                             seen.windowTitle + "\" / \"" + seen.title + "\": " + seen.header;
+        QTest::qFail(qPrintable(what), __FILE__, __LINE__);
+        return;
+    }
 }
 
 ScriptedFileDialogs::ScriptedFileDialogs() {

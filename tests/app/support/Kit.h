@@ -124,19 +124,23 @@ void closeBox(QWidget* box);
 void cancelProgressDialogs();
 
 // Cancels a progress dialog as a user would, from the answer to it: lets the work run until ready holds of the
-// dialog (at most for the given time: a loaded machine may take long to get there), hands the dialog to atCancel,
-// which records what it shows, and clicks its Cancel. Returns at once, so the answer checks nothing and the test
-// checks what was recorded once the work has ended. A box that is no progress dialog is closed.
+// dialog, hands the dialog to atCancel, which records what it shows, and clicks its Cancel. A loaded machine may take
+// long to get there: the work is cancelled before that only once it has stood still, the dialog's value and label
+// unchanged for kFrozenMilliseconds, and the test then fails on what was recorded. Returns at once, so the answer
+// checks nothing and the test checks what was recorded once the work has ended. A box that is no progress dialog is
+// closed.
 void cancelProgress(QWidget* box, const std::function<bool(const QProgressDialog&)>& ready,
-                    const std::function<void(QProgressDialog&)>& atCancel, int milliseconds = 20000);
+                    const std::function<void(QProgressDialog&)>& atCancel);
 
-// Bounds work that the test waits for on its own stack, such as a click that runs an export: once the work has run
-// for the given time, stop ends it another way (a Cancel, the program's end, a close) and the watchdog has fired;
-// should the work run on for seconds after that, the test program ends with the message. A test whose fault would
-// let the work run on so fails with its message instead of hanging. Disarm it once the work has returned.
+// Bounds work that the test waits for on its own stack, such as a click that runs an export that the test stops:
+// once the work has run as long as a window frozen for good (kFrozenMilliseconds on the clock, which the work up to
+// its stop never takes, even on a machine five times slower), stop ends it another way (a Cancel, the program's
+// end, a close) and the watchdog has fired; should the work run on for seconds after that, the test program ends
+// with the message. A test whose fault would let the work run on so fails with its message instead of hanging.
+// Disarm it once the work has returned.
 class Watchdog {
 public:
-    Watchdog(int milliseconds, const QString& message, std::function<void()> stop);
+    Watchdog(const QString& message, std::function<void()> stop);
     ~Watchdog();
     Watchdog(const Watchdog&) = delete;
     Watchdog& operator=(const Watchdog&) = delete;
@@ -149,7 +153,6 @@ public:
 private:
     struct Hard;
     QString _message;
-    int _milliseconds;
     bool _fired = false;
     QTimer _timer;
     std::unique_ptr<Hard> _hard;
@@ -162,7 +165,9 @@ private:
 // its progress, so one that no answer names is left to run, recorded apart in passed(), and neither seen(), pending()
 // nor unexpected() counts it. A test of progress or Cancel asks for it by its window title ("Exporting", "Loading",
 // "Reading Dataset"), which it may take only after it showed. That a progress did not show is no check on such a
-// machine: check what the user gets instead.
+// machine: check what the user gets instead. A progress is gone by the time a box tells how its work ended: a box
+// of one button that shows while a progress dialog still does fails the running test; a box that offers a choice
+// may ask while the work waits for the answer.
 class ModalResponder : public QObject {
     Q_OBJECT
 public:
@@ -200,6 +205,8 @@ public:
 
 private:
     void poll();
+    // Fails the running test when the box tells how a work ended while a progress still shows.
+    void checkNoProgressBehind(QWidget* box, const Seen& seen);
 
     struct Answer {
         QString title;

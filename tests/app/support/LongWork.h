@@ -15,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProgressDialog>
 #include <QString>
 #include <QTextBlock>
@@ -180,17 +181,41 @@ private:
     int _ticks = 0;
 };
 
+// How long a progress dialog has stood still on the clock, its value and label unchanged; another dialog than the
+// one looked at last counts as moved on.
+class ProgressStill {
+public:
+    void start() { _clock.start(); }
+    // Looks at the dialog: the milliseconds it has stood still since it last moved on.
+    qint64 look(const QProgressDialog& dialog) {
+        if (&dialog != _dialog || dialog.value() != _value || dialog.labelText() != _label) {
+            _dialog = &dialog;
+            _value = dialog.value();
+            _label = dialog.labelText();
+            _clock.restart();
+        }
+        return _clock.elapsed();
+    }
+
+private:
+    QElapsedTimer _clock;
+    QPointer<const QProgressDialog> _dialog;
+    int _value = 0;
+    QString _label;
+};
+
 // Clicks Cancel of the progress dialog that is the active modal window once its label starts with labelStart
-// (never, for an empty one), or whatever its label once boundMilliseconds have passed on the clock since start.
+// (never, for an empty one), or whatever its label once the work has stood still: the dialog's value and label
+// unchanged for kFrozenMilliseconds on the clock. A long work (a million rows) takes minutes on a slow machine and
+// moves all along; only work that stopped moving is ended so, and the test fails on stoodStill().
 class ProgressCanceller {
 public:
-    ProgressCanceller(const QString& labelStart, qint64 boundMilliseconds)
-        : _labelStart(labelStart), _bound(boundMilliseconds) {
+    explicit ProgressCanceller(const QString& labelStart) : _labelStart(labelStart) {
         _timer.setInterval(10);
         QObject::connect(&_timer, &QTimer::timeout, [this] { poll(); });
     }
     void start() {
-        _clock.start();
+        _still.start();
         _timer.start();
     }
     void stop() { _timer.stop(); }
@@ -198,8 +223,8 @@ public:
     bool cancelled() const { return _cancelled; }
     // The moment of the click, in the time of the thread that runs the canceller (the window's).
     ThreadTime cancelledAt() const { return _cancelledAt; }
-    // Whether the click came from the bound rather than the label.
-    bool bounded() const { return _bounded; }
+    // Whether the click came because the progress stood still rather than from the label.
+    bool stoodStill() const { return _stoodStill; }
     // The dialog's label at the click.
     QString label() const { return _label; }
 
@@ -208,23 +233,22 @@ private:
         auto* dialog = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
         if (dialog == nullptr || !dialog->isVisible() || _cancelled) return;
         const bool chosen = !_labelStart.isEmpty() && dialog->labelText().startsWith(_labelStart);
-        if (!chosen && _clock.elapsed() < _bound) return;
+        if (!chosen && _still.look(*dialog) < kFrozenMilliseconds) return;
         auto* cancel = dialog->findChild<QAbstractButton*>();
         if (cancel == nullptr) return;
         _cancelled = true;
         _cancelledAt = ThreadTime::now();
-        _bounded = !chosen;
+        _stoodStill = !chosen;
         _label = dialog->labelText();
         cancel->click();
     }
 
     QString _labelStart;
-    qint64 _bound;
     QTimer _timer;
-    QElapsedTimer _clock;
+    ProgressStill _still;
     bool _cancelled = false;
     ThreadTime _cancelledAt;
-    bool _bounded = false;
+    bool _stoodStill = false;
     QString _label;
 };
 
