@@ -32,7 +32,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -58,7 +57,7 @@ using ovqt::test::ModalResponder;
 namespace {
 
 // The most processor time, in milliseconds of a plain build, that the program may take for a row of every number at
-// once: 0.3 to 0.7 s seen. The faults (a time frame or a resolution taken unbounded) took minutes.
+// once: 0.3 to 0.7 s seen. A number taken unbounded froze the window for minutes.
 constexpr qint64 kEveryNumberMilliseconds = 5000;
 
 // What a typo or a hostile file puts where a number belongs, in the order of the expectations below.
