@@ -680,11 +680,7 @@ private slots:
         if (stop == "start") child<QSpinBox>(*window, "sbx_input_values")->setValue(10);
         // Each of these waits for the worker, so it returns only after the worker has ended. The window's thread
         // waits meanwhile: the processor time the program takes is the worker's.
-        const auto now = [] {
-            ovqt::test::ThreadTime time = ovqt::test::ThreadTime::now();
-            time.processor = ovqt::test::processProcessorMilliseconds();
-            return time;
-        };
+        const auto now = ovqt::test::ThreadTime::nowForProcess;
         const ovqt::test::ThreadTime asked = now();
         if (stop == "delete window") {
             delete window;

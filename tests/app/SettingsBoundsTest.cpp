@@ -347,11 +347,7 @@ private slots:
         for (int i = 0; i < 8; ++i) responder.answer("Excessive Memory Required", QDialogButtonBox::No);
         // In the processor time of every thread of the program: the benchmark and the simulation work beside the
         // window's.
-        const auto now = [] {
-            ovqt::test::ThreadTime time = ovqt::test::ThreadTime::now();
-            time.processor = ovqt::test::processProcessorMilliseconds();
-            return time;
-        };
+        const auto now = ovqt::test::ThreadTime::nowForProcess;
         const ovqt::test::ThreadTime started = now();
 
         ovqt::Application::applyLibrarySettings();

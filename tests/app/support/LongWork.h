@@ -1,6 +1,6 @@
 // Watching long work in the GUI thread: how long the thread goes without taking events, how soon the work ends
-// after it was stopped, and a Cancel clicked at the progress dialog at a chosen point of the work, or at the latest
-// after a bound so no test runs on.
+// after it was stopped, and a Cancel clicked at the progress dialog at a chosen point of the work, or once the work
+// has stood still so long that no test runs on.
 //
 // Those waits are bounded in the processor time of the window's thread: the wall time between two events stretches
 // with other programs' load (five times and more on a machine loaded beyond its cores), the processor time the
@@ -107,6 +107,8 @@ struct ThreadTime {
     qint64 processor = 0;
 
     static ThreadTime now() { return {clockMilliseconds(CLOCK_MONOTONIC), threadProcessorMilliseconds()}; }
+    // The same with the processor time of every thread of the program: for work that other threads do too.
+    static ThreadTime nowForProcess() { return {clockMilliseconds(CLOCK_MONOTONIC), processProcessorMilliseconds()}; }
     ThreadTime operator-(const ThreadTime& earlier) const {
         return {wall - earlier.wall, processor - earlier.processor};
     }
