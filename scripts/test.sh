@@ -16,9 +16,10 @@ ensure_packages "${packages[@]}"
 
 jobs="$(nproc)"
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DOV_WERROR=ON
+# The tests and benchmarks switched on again: the run command builds the application alone in the same folder.
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DOV_WERROR=ON -DOV_TESTS=ON -DOV_APP=ON -DOV_BENCH=ON
 cmake --build build --parallel "$jobs"
-ctest --test-dir build --output-on-failure --parallel "$jobs"
+ctest --test-dir build --output-on-failure --parallel "$jobs" --no-tests=error
 
 # Light optimisation and line tables only: the sanitizers see the same code, and the Qt-heavy sources build
 # much faster than with full debug information.
